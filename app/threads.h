@@ -1,0 +1,25 @@
+// The thread table, its record and the loader that fills it from BOLTSPEC.DAT.
+#pragma once
+
+constexpr int MAXTHREADS = 500;     // capacity of the table
+constexpr int NAMELEN = 12;         // characters of a record's name
+constexpr const char* DATAFILE = "BOLTSPEC.DAT";
+
+struct thread_rec {
+    char name[NAMELEN + 1];
+    double diam_in;
+    double diam_mm;
+    double pitch_tpi;
+    double pitch_mm;
+};
+
+extern thread_rec threads[MAXTHREADS];
+extern int nthreads;
+
+// Strips white space from both ends of s in place; returns s.
+char* trim(char* s);
+
+// Loads the table from DATAFILE in the current directory. 0 when loaded, 1 when the file
+// cannot be opened (message and bell written). More than MAXTHREADS records: message, bell,
+// exit code 1; does not return.
+unsigned char readdata();
