@@ -1,6 +1,8 @@
 // The thread table, its record and the loader that fills it from BOLTSPEC.DAT.
 #pragma once
 
+#include <cstdio>
+
 constexpr int MAXTHREADS = 500;     // capacity of the table
 constexpr int NAMELEN = 12;         // characters of a record's name
 constexpr const char* DATAFILE = "BOLTSPEC.DAT";
@@ -18,6 +20,12 @@ extern int nthreads;
 
 // Strips white space from both ends of s in place; returns s.
 char* trim(char* s);
+
+// Reads the data file's lines from f into the table, from nthreads = 0 on. False when a record
+// line arrives while the table already holds MAXTHREADS records (that line is not stored and
+// nothing is written); true at the end line, the end of the file or a read error. Does not
+// close f. readdata's core, callable on any stream (tests, fuzzing).
+bool loadtable(std::FILE* f);
 
 // Loads the table from DATAFILE in the current directory. 0 when loaded, 1 when the file
 // cannot be opened (message and bell written). More than MAXTHREADS records: message, bell,
