@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+# Writes the shipped thread table, data/BOLTSPEC.DAT, from the series definitions below.
+# Every figure is worked out in exact fractions and rounded once, at its field's width.
+# Usage: mkboltspec.py [OUT]  (standard output without OUT); --check FILE compares instead.
+
+import sys
+from fractions import Fraction as F
+
+INCH = F(254, 10)  # millimetres per inch, exact by definition
+
+# Record columns: (first position, width). The positions between fields stay blank.
+NAME = (0, 12)
+DIAM_IN = (12, 6)
+DIAM_MM = (20, 7)
+TPI = (28, 6)
+PITCH_MM = (35, 6)
+
+# A line of up to 79 characters is read in one piece; keep every line of the file inside that.
+MAXLINE = 79
+
+
+def num(text):
+    """Exact value of a decimal or mixed-fraction text: '0.840', '5/16', '1-3/8', '4.5'."""
+    whole, _, frac = text.rpartition("-") if "/" in text else ("", "", text)
+    if "/" in frac:
+        n, d = frac.split("/")
+        return F(int(whole or 0)) + F(int(n), int(d))
+    return F(text)
+
+
+def fixed(value, width):
+    """value right-aligned in width characters with as many decimals as fit, rounded half up."""
+    for decimals in range(width - 2, -1, -1):
+        scaled = value * 10**decimals
+        q = int(scaled + F(1, 2)) if scaled >= 0 else -int(-scaled + F(1, 2))
+        digits = str(abs(q)).rjust(decimals + 1, "0")
+        text = digits[: len(digits) - decimals] + ("." + digits[-decimals:] if decimals else "")
+        if q < 0:
+            text = "-" + text
+        if len(text) <= width:
+            return text.rjust(width)
+    raise ValueError(f"{value} does not fit in {width} characters")
+
+
+def record(name, diam_in, diam_mm, tpi, pitch_mm):
+    if len(name) > NAME[1]:
+        raise ValueError(f"name {name!r} longer than {NAME[1]} characters")
+    line = [" "] * (PITCH_MM[0] + PITCH_MM[1])
+    for (pos, width), text in (
+        (NAME, name.ljust(NAME[1])),
+        (DIAM_IN, fixed(diam_in, DIAM_IN[1])),
+        (DIAM_MM, fixed(diam_mm, DIAM_MM[1])),
+        (TPI, fixed(tpi, TPI[1])),
+        (PITCH_MM, fixed(pitch_mm, PITCH_MM[1])),
+    ):
+        line[pos : pos + width] = text
+    return "".join(line)
+
+
+def inch_record(name, diam_in, tpi):
+    """Inch series: inch diameter and tpi are the standard's figures."""
+    return record(name, diam_in, diam_in * INCH, tpi, INCH / tpi)
+
+
+def mm_record(name, diam_mm, pitch_mm):
+    """Metric and BA: millimetre diameter and pitch are the standard's figures."""
+    return record(name, diam_mm / INCH, diam_mm, INCH / pitch_mm, pitch_mm)
+
+
+def numbered(n):
+    """Major diameter of a numbered unified size #n, in inches."""
+    return F(60, 1000) + F(13, 1000) * n
+
+
+# Unified inch screw threads, ASME B1.1: (size, tpi). "#n" is a numbered size.
+UNC = """#1 64  #2 56  #3 48  #4 40  #5 40  #6 32  #8 32  #10 24  #12 24
+1/4 20  5/16 18  3/8 16  7/16 14  1/2 13  9/16 12  5/8 11  3/4 10  7/8 9  1 8
+1-1/8 7  1-1/4 7  1-3/8 6  1-1/2 6  1-3/4 5  2 4.5  2-1/4 4.5  2-1/2 4  2-3/4 4
+3 4  3-1/4 4  3-1/2 4  3-3/4 4  4 4"""
+UNF = """#0 80  #1 72  #2 64  #3 56  #4 48  #5 44  #6 40  #8 36  #10 32  #12 28
+1/4 28  5/16 24  3/8 24  7/16 20  1/2 20  9/16 18  5/8 18  3/4 16  7/8 14
+1 12  1-1/8 12  1-1/4 12  1-3/8 12  1-1/2 12"""
+UNEF = """#12 32  1/4 32  5/16 32  3/8 32  7/16 28  1/2 28  9/16 24  5/8 24  11/16 24
+3/4 20  13/16 20  7/8 20  15/16 20  1 20  1-1/16 18  1-1/8 18  1-3/16 18
+1-1/4 18  1-5/16 18  1-3/8 18  1-7/16 18  1-1/2 18  1-9/16 18  1-5/8 18  1-11/16 18"""
+
+# ISO general-purpose metric threads, ISO 261: diameter: coarse pitch (or -), fine pitches.
+# Pitches in brackets in the standard (3 on M30 and M33) are to be avoided but are listed.
+METRIC = """1: 0.25 0.2 | 1.1: 0.25 0.2 | 1.2: 0.25 0.2 | 1.4: 0.3 0.2 | 1.6: 0.35 0.2
+1.8: 0.35 0.2 | 2: 0.4 0.25 | 2.2: 0.45 0.25 | 2.5: 0.45 0.35 | 3: 0.5 0.35
+3.5: 0.6 0.35 | 4: 0.7 0.5 | 4.5: 0.75 0.5 | 5: 0.8 0.5 | 5.5: - 0.5 | 6: 1 0.75
+7: 1 0.75 | 8: 1.25 1 0.75 | 9: 1.25 1 0.75 | 10: 1.5 1.25 1 0.75 | 11: 1.5 1 0.75
+12: 1.75 1.5 1.25 1 | 14: 2 1.5 1.25 1 | 15: - 1.5 1 | 16: 2 1.5 1 | 17: - 1.5 1
+18: 2.5 2 1.5 1 | 20: 2.5 2 1.5 1 | 22: 2.5 2 1.5 1 | 24: 3 2 1.5 1 | 25: - 2 1.5 1
+26: - 1.5 | 27: 3 2 1.5 1 | 28: - 2 1.5 1 | 30: 3.5 3 2 1.5 1 | 32: - 2 1.5
+33: 3.5 3 2 1.5 | 35: - 1.5 | 36: 4 3 2 1.5 | 38: - 1.5 | 39: 4 3 2 1.5 | 40: - 3 2 1.5
+42: 4.5 4 3 2 1.5 | 45: 4.5 4 3 2 1.5 | 48: 5 4 3 2 1.5 | 50: - 3 2 1.5
+52: 5 4 3 2 1.5 | 55: - 4 3 2 1.5 | 56: 5.5 4 3 2 1.5 | 58: - 4 3 2 1.5
+60: 5.5 4 3 2 1.5 | 62: - 4 3 2 1.5 | 64: 6 4 3 2 1.5 | 65: - 4 3 2 1.5
+68: 6 4 3 2 1.5"""
+
+# British Standard Whitworth and British Standard Fine, BS 84: (size, tpi).
+BSW = """1/8 40  3/16 24  1/4 20  5/16 18  3/8 16  7/16 14  1/2 12  9/16 12  5/8 11
+11/16 11  3/4 10  7/8 9  1 8  1-1/8 7  1-1/4 7  1-1/2 6  1-3/4 5  2 4.5  2-1/4 4
+2-1/2 4  2-3/4 3.5  3 3.5  3-1/4 3.25  3-1/2 3.25  3-3/4 3  4 3  4-1/2 2.875
+5 2.75  5-1/2 2.625  6 2.5"""
+BSF = """3/16 32  7/32 28  1/4 26  9/32 26  5/16 22  3/8 20  7/16 18  1/2 16  9/16 16
+5/8 14  11/16 14  3/4 12  7/8 11  1 10  1-1/8 9  1-1/4 9  1-3/8 8  1-1/2 8  1-5/8 8
+1-3/4 7  2 7  2-1/4 6  2-1/2 6  2-3/4 6  3 5  3-1/4 5  3-1/2 4.5  3-3/4 4.5  4 4.5
+4-1/4 4"""
+
+# Pipe threads, parallel, ISO 228-1: (size, major diameter in mm, tpi).
+BSP = """1/16 7.723 28  1/8 9.728 28  1/4 13.157 19  3/8 16.662 19  1/2 20.955 14
+5/8 22.911 14  3/4 26.441 14  7/8 30.201 14  1 33.249 11  1-1/8 37.897 11
+1-1/4 41.910 11  1-1/2 47.803 11  1-3/4 53.746 11  2 59.614 11  2-1/4 65.710 11
+2-1/2 75.184 11  2-3/4 81.534 11  3 87.884 11  3-1/2 100.330 11  4 113.030 11
+4-1/2 125.730 11  5 138.430 11  5-1/2 151.130 11  6 163.830 11"""
+
+# American National Standard taper pipe threads, ASME B1.20.1: (size, pipe OD in inches, tpi).
+NPT = """1/16 0.3125 27  1/8 0.405 27  1/4 0.540 18  3/8 0.675 18  1/2 0.840 14
+3/4 1.050 14  1 1.315 11.5  1-1/4 1.660 11.5  1-1/2 1.900 11.5  2 2.375 11.5
+2-1/2 2.875 8  3 3.500 8  3-1/2 4.000 8  4 4.500 8  5 5.563 8  6 6.625 8  8 8.625 8
+10 10.750 8  12 12.750 8  14 14.000 8  16 16.000 8  18 18.000 8  20 20.000 8
+24 24.000 8"""
+
+# British Association threads, BS 93: (number, diameter in mm, pitch in mm).
+BA = """0 6.0 1.0  1 5.3 0.9  2 4.7 0.81  3 4.1 0.73  4 3.6 0.66  5 3.2 0.59  6 2.8 0.53
+7 2.5 0.48  8 2.2 0.43  9 1.9 0.39  10 1.7 0.35  11 1.5 0.31  12 1.3 0.28
+13 1.2 0.25  14 1.0 0.23  15 0.9 0.21  16 0.79 0.19"""
+
+
+def groups(table, n):
+    words = table.split()
+    if len(words) % n:
+        raise ValueError("series table out of step")
+    return [words[i : i + n] for i in range(0, len(words), n)]
+
+
+def unified(table, series):
+    out = []
+    for size, tpi in groups(table, 2):
+        d = numbered(int(size[1:])) if size.startswith("#") else num(size)
+        out.append(inch_record(f"{size} {series}", d, num(tpi)))
+    return out
+
+
+def metric():
+    out = []
+    for entry in METRIC.replace("\n", " | ").split("|"):
+        diam, pitches = entry.split(":")
+        for p in pitches.split():
+            if p != "-":
+                out.append(mm_record(f"M{diam.strip()}x{p}", num(diam), num(p)))
+    return out
+
+
+def british(table, series):
+    return [inch_record(f"{size} {series}", num(size), num(tpi)) for size, tpi in groups(table, 2)]
+
+
+def bsp():
+    out = []
+    for size, mm, tpi in groups(BSP, 3):
+        d = num(mm)
+        out.append(record(f"G {size}", d / INCH, d, num(tpi), INCH / num(tpi)))
+    return out
+
+
+def npt():
+    return [inch_record(f"{size} NPT", num(od), num(tpi)) for size, od, tpi in groups(NPT, 3)]
+
+
+def ba():
+    return [mm_record(f"{n} BA", num(d), num(p)) for n, d, p in groups(BA, 3)]
+
+
+PREAMBLE = """\
+BOLTSPEC.DAT - the thread table of threadfind
+
+threadfind reads this file from the current directory when it starts. Lines
+up to the marker line below are this description, which the program skips.
+After the marker: one record line per thread, comment lines that begin with
+";", empty lines, and a closing ENDOFDATA line. At most 500 records.
+
+A record line holds five fields at fixed positions, counted from 0 at the
+line's first character that is not a blank:
+
+  positions  width  field
+   0 to 11     12   name, padded with blanks
+  12 to 17      6   major diameter in inches
+  20 to 26      7   major diameter in millimetres
+  28 to 33      6   pitch in threads per inch
+  35 to 40      6   pitch in millimetres
+
+Positions 18, 19, 27 and 34 are blank. Each number stands right-aligned in
+its field with as many decimals as the field holds, rounded once, at that
+width. Inch series carry their standard's inch diameter and tpi, and the
+millimetre figures are 25.4 times them (pitch = 25.4 / tpi). Metric and BA
+carry millimetre diameter and pitch, with inch diameter = mm / 25.4 and
+tpi = 25.4 / pitch. BSP carries the millimetre diameter and the tpi.
+
+Families, in this order, each by size:
+  UNC, UNF, UNEF  Unified inch screw threads, ASME B1.1; numbered sizes
+                  #n have the major diameter 0.060 + 0.013 n inches
+  M               ISO general-purpose metric threads, ISO 261 (coarse
+                  pitch first, then the fine pitches; covers ISO 262)
+  BSW, BSF        British Standard Whitworth and Fine, BS 84
+  G               British Standard Pipe, parallel, ISO 228-1
+  NPT             American taper pipe, ASME B1.20.1; the diameter is the
+                  pipe's outside diameter, not the gauge diameter
+  BA              British Association threads, BS 93
+Names give the size and the series ("1/4 UNC", "M10x1.25", "G 3/4",
+"3/4 NPT", "4 BA"); in the unified and British series the series fixes
+the pitch of each size, which the tpi field gives. "1-11/16 UNEF" fills
+all 12 name positions and so meets the inch diameter on its line.
+
+To add a thread, write a record line among its family's lines, with each
+number ending in the last position of its field, as in this line:
+
+  0         1         2         3         4
+  01234567890123456789012345678901234567890
+  1/4 UNC     0.2500   6.35000 20.000 1.2700
+
+tools/mkboltspec.py in the source tree writes this file from the series
+definitions; add a series or a size there and run it again.
+"""
+
+FAMILIES = [
+    ("Unified coarse (UNC), ASME B1.1", lambda: unified(UNC, "UNC")),
+    ("Unified fine (UNF), ASME B1.1", lambda: unified(UNF, "UNF")),
+    ("Unified extra fine (UNEF), ASME B1.1", lambda: unified(UNEF, "UNEF")),
+    ("ISO metric, coarse and fine pitches, ISO 261", metric),
+    ("British Standard Whitworth (BSW), BS 84", lambda: british(BSW, "BSW")),
+    ("British Standard Fine (BSF), BS 84", lambda: british(BSF, "BSF")),
+    ("British Standard Pipe, parallel (G), ISO 228-1", bsp),
+    ("American taper pipe (NPT), ASME B1.20.1, pipe outside diameter", npt),
+    ("British Association (BA), BS 93", ba),
+]
+
+
+
+def heading():
+    """A comment line whose labels end where the numbers of their fields end."""
+    line = list("; name".ljust(PITCH_MM[0] + PITCH_MM[1]))
+    for (pos, width), label in ((DIAM_IN, "in"), (DIAM_MM, "mm"), (TPI, "tpi"), (PITCH_MM, "pitch")):
+        line[pos + width - len(label) : pos + width] = label
+    return "".join(line)
+
+
+def table():
+    lines = PREAMBLE.splitlines()
+    lines.append("STARTOFDATA")
+    count = 0
+    for title, make in FAMILIES:
+        rows = make()
+        count += len(rows)
+        lines += ["", f"; {title}", heading()] + rows
+    lines += ["", "ENDOFDATA"]
+    if count > 500:
+        raise ValueError(f"{count} records, more than the program's 500")
+    for line in lines:
+        if len(line) > MAXLINE:
+            raise ValueError(f"line longer than {MAXLINE}: {line!r}")
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    text = table()
+    if len(argv) == 3 and argv[1] == "--check":
+        with open(argv[2], encoding="ascii", newline="") as f:
+            if f.read() != text:
+                print(f"{argv[2]} differs from the output of {argv[0]}", file=sys.stderr)
+                return 1
+        return 0
+    if len(argv) == 2:
+        with open(argv[1], "w", encoding="ascii", newline="\n") as f:
+            f.write(text)
+        return 0
+    if len(argv) == 1:
+        sys.stdout.write(text)
+        return 0
+    print(f"usage: {argv[0]} [OUT] | --check FILE", file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
