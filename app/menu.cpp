@@ -1,0 +1,88 @@
+// The one-key menu: shows the options, reads the choice and runs the searches with the value
+// prompts of the value kit.
+#include "app/menu.h"
+
+#include <cstdio>
+
+#include "app/search.h"
+#include "console/console.h"
+#include "valio/valio.h"
+
+namespace {
+
+constexpr int ESCAPE = 27;
+constexpr double ERRDEFAULT = 1.0; // percent, the same for every search
+
+// One search option: its two prompts and whether it asks for a diameter or a pitch.
+struct option {
+    char key;
+    const char* label;
+    double def;
+    const char* unit;
+    const char* errlabel;
+    bool pitch;
+};
+
+constexpr option OPTIONS[] = {
+    {'a', "Thread diameter", 0.138, "in", "Allowable diameter error", false},
+    {'b', "Thread diameter", 6.0, "mm", "Allowable diameter error", false},
+    {'c', "Thread pitch", 32.0, "tpi", "Allowable pitch error", true},
+    {'d', "Thread pitch", 1.0, "mm", "Allowable pitch error", true},
+};
+
+const option* findoption(int key) {
+    for (const option& o : OPTIONS)
+        if (o.key == key) return &o;
+    return nullptr;
+}
+
+void showmenu() {
+    std::puts("A - Find thread from diameter in inches");
+    std::puts("B - Find thread from diameter in millimeters");
+    std::puts("C - Find thread from pitch in tpi (threads per inch)");
+    std::puts("D - Find thread from pitch in millimeters");
+    std::puts("M - Display this menu");
+    std::puts("Q - Quit");
+    std::printf("\n");
+}
+
+} // namespace
+
+int askch(const char* prompt) {
+    std::printf("%s", prompt);
+    const int key = readkey();
+    // The line end follows every answer, end of input too, so the next output starts afresh.
+    std::printf("\n");
+    if (key == KEY_EOF) return KEY_EOF;
+    const int code = key & 0xff;
+    if (code >= 'A' && code <= 'Z') return code + ('a' - 'A');
+    return code;
+}
+
+void menuloop() {
+    // One diameter serves A and B, one pitch C and D; vin writes them on every call, so no
+    // earlier reply carries over to the next search.
+    double diam = 0.0;
+    double pitch = 0.0;
+    double err = 0.0;
+    bool menu = true;
+    // Each turn consumes a key and end of input quits, so the loop ends with its input.
+    for (;;) {
+        if (menu) showmenu();
+        const int choice = askch("(A,B,C,D,M,Q) ? ");
+        if (choice == 'q' || choice == ESCAPE || choice == KEY_EOF) return;
+        if (const option* o = findoption(choice)) {
+            double& value = o->pitch ? pitch : diam;
+            vin(o->label, &value, "lf", o->def, o->unit);
+            vin(o->errlabel, &err, "lf", ERRDEFAULT, "%");
+            listmatches(o->key, value, err);
+            menu = false; // the choice prompt follows the listing at once
+        } else if (choice == 'm') {
+            menu = true;
+        } else {
+            std::printf("\a");
+            std::puts("NOT A VALID OPTION");
+            menu = true;
+        }
+    }
+}

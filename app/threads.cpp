@@ -1,0 +1,168 @@
+// The thread table and its loader: reads BOLTSPEC.DAT as the platform's text mode does, cuts
+// it into 80-character pieces, finds the data section between its markers and fills the table
+// from the fixed-column record lines.
+#include "app/threads.h"
+
+#include <cstdlib>
+#include <cstring>
+
+thread_rec threads[MAXTHREADS];
+int nthreads;
+
+namespace {
+
+constexpr int PIECELEN = 80;    // characters of one piece, its line feed counted
+constexpr int CTRLZ = 26;       // text-mode end of file
+constexpr int FIELDBUF = 7 + 1; // widest numeric field (diameter in mm) and its terminator
+
+// Column layout of a record line, counted from its first character after trimming.
+struct field_pos {
+    int start;
+    int width;
+};
+constexpr field_pos F_NAME{0, NAMELEN};
+constexpr field_pos F_DIAM_IN{12, 6};
+constexpr field_pos F_DIAM_MM{20, 7};
+constexpr field_pos F_PITCH_TPI{28, 6};
+constexpr field_pos F_PITCH_MM{35, 6};
+static_assert(F_DIAM_MM.width < FIELDBUF, "field buffer holds the widest numeric field");
+
+bool isws(char c) {
+    // Exactly the six C white-space characters, never a byte from 128 up.
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Byte source with the platform's text-mode rules: CR directly before LF is dropped and a
+// Ctrl-Z ends the file for good. A one-byte look-ahead replaces ungetc so that a CR that is
+// not followed by LF keeps the byte after it.
+struct textin {
+    std::FILE* f;
+    int ahead; // byte read past a lone CR, or EOF when none is held
+    bool ended;
+};
+
+int rawnext(textin& in) {
+    if (in.ahead != EOF) {
+        int c = in.ahead;
+        in.ahead = EOF;
+        return c;
+    }
+    return std::getc(in.f);
+}
+
+int nextch(textin& in) {
+    if (in.ended) return EOF;
+    int c = rawnext(in);
+    if (c == '\r') {
+        int d = rawnext(in);
+        if (d == '\n') {
+            c = '\n';
+        } else {
+            in.ahead = d; // EOF here is kept as "nothing held", which is what it means
+        }
+    }
+    if (c == CTRLZ || c == EOF) {
+        // A read error counts as the end of the file, as does the text-mode end mark.
+        in.ended = true;
+        return EOF;
+    }
+    return c;
+}
+
+// Reads one piece of at most PIECELEN characters, ending after a line feed, into buf.
+// False when nothing was left to read.
+bool nextpiece(textin& in, char (&buf)[PIECELEN + 1]) {
+    int n = 0;
+    while (n < PIECELEN) {
+        int c = nextch(in);
+        if (c == EOF) break;
+        buf[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buf[n] = '\0';
+    return n > 0;
+}
+
+// The characters of one field, cut short where the line ends; empty when the line ends
+// before the field begins.
+void fieldtext(const char* line, int len, field_pos fp, char* out, std::size_t outsize) {
+    int n = 0;
+    if (fp.start < len) {
+        n = len - fp.start;
+        if (n > fp.width) n = fp.width;
+    }
+    if (static_cast<std::size_t>(n) >= outsize) n = static_cast<int>(outsize) - 1;
+    if (n > 0) std::memcpy(out, line + fp.start, static_cast<std::size_t>(n));
+    out[n] = '\0';
+}
+
+double numfield(const char* line, int len, field_pos fp) {
+    char text[FIELDBUF];
+    fieldtext(line, len, fp, text, sizeof text);
+    return std::strtod(text, nullptr);
+}
+
+void fillrecord(thread_rec& r, const char* line) {
+    const int len = static_cast<int>(std::strlen(line));
+    fieldtext(line, len, F_NAME, r.name, sizeof r.name);
+    r.diam_in = numfield(line, len, F_DIAM_IN);
+    r.diam_mm = numfield(line, len, F_DIAM_MM);
+    r.pitch_tpi = numfield(line, len, F_PITCH_TPI);
+    r.pitch_mm = numfield(line, len, F_PITCH_MM);
+}
+
+} // namespace
+
+char* trim(char* s) {
+    std::size_t len = std::strlen(s);
+    while (len > 0 && isws(s[len - 1]))
+        --len;
+    s[len] = '\0';
+    std::size_t lead = 0;
+    while (lead < len && isws(s[lead]))
+        ++lead;
+    if (lead > 0) std::memmove(s, s + lead, len - lead + 1);
+    return s;
+}
+
+bool loadtable(std::FILE* f) {
+    // Start from an empty table so that the records past nthreads are zero on every load.
+    for (thread_rec& r : threads)
+        r = thread_rec{};
+    nthreads = 0;
+
+    textin in{f, EOF, false};
+    char line[PIECELEN + 1];
+    bool indata = false;
+    while (nextpiece(in, line)) {
+        trim(line);
+        if (std::strstr(line, "STARTOFDATA") != nullptr) {
+            indata = true;
+            continue;
+        }
+        if (!indata) continue;
+        if (std::strstr(line, "ENDOFDATA") != nullptr) break;
+        if (line[0] == '\0' || line[0] == ';') continue;
+        if (nthreads >= MAXTHREADS) return false;
+        fillrecord(threads[nthreads], line);
+        ++nthreads;
+    }
+    return true;
+}
+
+unsigned char readdata() {
+    std::FILE* f = std::fopen(DATAFILE, "r");
+    if (f == nullptr) {
+        std::printf("FAILED TO OPEN DATA FILE: %s\n", DATAFILE);
+        std::printf("\a");
+        return 1;
+    }
+    const bool fits = loadtable(f);
+    std::fclose(f);
+    if (!fits) {
+        std::printf("More than maximum (%d) data items in data file\n", MAXTHREADS);
+        std::printf("\a");
+        std::exit(1); // flushes and closes every stream still open
+    }
+    return 0;
+}

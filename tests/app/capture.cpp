@@ -1,0 +1,56 @@
+// Test helpers: stdout capture through a file descriptor swap, whole-file reads and writes,
+// and a scratch working directory.
+#include "capture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+std::string capturestdout(const std::function<void()>& fn) {
+    std::fflush(stdout);
+    std::FILE* tmp = std::tmpfile();
+    EXPECT_NE(tmp, nullptr);
+    const int saved = dup(fileno(stdout));
+    dup2(fileno(tmp), fileno(stdout));
+    fn();
+    std::fflush(stdout);
+    dup2(saved, fileno(stdout));
+    close(saved);
+    std::string out;
+    std::rewind(tmp);
+    for (int c = std::getc(tmp); c != EOF; c = std::getc(tmp))
+        out.push_back(static_cast<char>(c));
+    std::fclose(tmp);
+    return out;
+}
+
+std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writefile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+scratchdir::scratchdir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/threadfind-test-XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    dir_ = templ;
+    old_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir_);
+}
+
+scratchdir::~scratchdir() {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+}

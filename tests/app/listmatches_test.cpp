@@ -1,0 +1,106 @@
+// Unit tests for listmatches: the window around each record's value, its inclusive bounds,
+// the field each option compares, and the exact lines written.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/search.h"
+#include "app/threads.h"
+#include "capture.h"
+
+namespace {
+
+const char* const HEADING = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n";
+
+// The small table every case searches, and each record's listed line written out by hand.
+const thread_rec TABLE[] = {
+    {"QUARTER     ", 0.25, 6.35, 20.0, 1.27},
+    {"M6          ", 0.2362, 6.0, 25.4, 1.0},
+    {"NEGATIVE    ", -0.25, -6.35, -20.0, -1.27},
+    {"QUARTER-F   ", 0.25, 6.35, 28.0, 0.9071},
+    {"ZERO", 0.0, 0.0, 0.0, 0.0},
+};
+const char* const LINE[] = {
+    "  0:  QUARTER     , 0.2500, 20.0000, 6.3500, 1.2700\n",
+    "  1:  M6          , 0.2362, 25.4000, 6.0000, 1.0000\n",
+    "  2:  NEGATIVE    , -0.2500, -20.0000, -6.3500, -1.2700\n",
+    "  3:  QUARTER-F   , 0.2500, 28.0000, 6.3500, 0.9071\n",
+    "  4:  ZERO, 0.0000, 0.0000, 0.0000, 0.0000\n",
+};
+
+void loadsmall() {
+    nthreads = 0;
+    for (const thread_rec& r : TABLE)
+        threads[nthreads++] = r;
+}
+
+struct searchcase {
+    const char* name;
+    char option;
+    double value;
+    double err;
+    std::vector<int> listed;
+};
+
+// Names the case in failure messages instead of a byte dump.
+void PrintTo(const searchcase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ListMatches : public testing::TestWithParam<searchcase> {};
+
+TEST_P(ListMatches, ListsRecordsInsideWindow) {
+    const searchcase& c = GetParam();
+    loadsmall();
+    std::string expected = HEADING;
+    for (int i : c.listed)
+        expected += LINE[i];
+    EXPECT_EQ(capturestdout([&] { listmatches(c.option, c.value, c.err); }), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListMatches,
+    testing::Values(searchcase{"SameValueListsAllInTableOrder", 'a', 0.25, 1.0, {0, 3}},
+                    searchcase{"LowerBoundInclusive", 'a', 0.2475, 1.0, {0, 3}},
+                    searchcase{"UpperBoundInclusive", 'a', 0.2525, 1.0, {0, 3}},
+                    searchcase{"BelowLowerBound", 'a', 0.2474, 1.0, {}},
+                    searchcase{"AboveUpperBound", 'a', 0.2526, 1.0, {}},
+                    searchcase{"ErrorZeroExactOnly", 'a', 0.2362, 0.0, {1}},
+                    searchcase{"ErrorZeroNearMiss", 'a', 0.23620001, 0.0, {}},
+                    searchcase{"NegativeErrorListsNoPositiveField", 'a', 0.25, -1.0, {}},
+                    // With a negative field only an inverted window brackets the value.
+                    searchcase{"NegativeFieldNeedsNegativeError", 'a', -0.25, -1.0, {2}},
+                    searchcase{"NegativeFieldNormalErrorNotListed", 'a', -0.25, 1.0, {}},
+                    // lo is 0 at 100 percent: every field of at least half the value matches.
+                    searchcase{"ErrorHundredKeepsHalfAndUp", 'a', 0.4724, 100.0, {0, 1, 3}},
+                    searchcase{"ErrorHundredBelowHalfOut", 'a', 0.5002, 100.0, {}},
+                    searchcase{"ZeroValueMatchesZeroField", 'b', 0.0, 1.0, {4}},
+                    searchcase{"OptionBComparesDiamMm", 'b', 6.0, 1.0, {1}},
+                    searchcase{"OptionCComparesPitchTpi", 'c', 20.0, 1.0, {0}},
+                    searchcase{"OptionDComparesPitchMm", 'd', 1.0, 1.0, {1}},
+                    searchcase{"OptionDTenPercent", 'd', 0.95, 10.0, {1, 3}},
+                    searchcase{"NothingMatches", 'c', 3.0, 1.0, {}}),
+    [](const testing::TestParamInfo<searchcase>& i) { return std::string(i.param.name); });
+
+TEST(ListMatchesTable, EmptyTableWritesHeadingOnly) {
+    loadsmall();
+    nthreads = 0;
+    EXPECT_EQ(capturestdout([] { listmatches('a', 0.0, 1.0); }), HEADING);
+}
+
+TEST(ListMatchesTable, IndexRightAlignedInThreeColumns) {
+    nthreads = 101;
+    for (int i = 0; i < nthreads; ++i)
+        threads[i] = thread_rec{"OTHER", 9.0, 9.0, 9.0, 9.0};
+    for (int i : {9, 10, 99, 100})
+        threads[i] = thread_rec{"X", 1.0, 2.0, 3.0, 4.0};
+    EXPECT_EQ(capturestdout([] { listmatches('a', 1.0, 0.0); }),
+              std::string(HEADING) + "  9:  X, 1.0000, 3.0000, 2.0000, 4.0000\n" +
+                  " 10:  X, 1.0000, 3.0000, 2.0000, 4.0000\n" +
+                  " 99:  X, 1.0000, 3.0000, 2.0000, 4.0000\n" +
+                  "100:  X, 1.0000, 3.0000, 2.0000, 4.0000\n");
+}
+
+} // namespace
