@@ -238,11 +238,11 @@ FAMILIES = [
 ]
 
 
-
 def heading():
     """A comment line whose labels end where the numbers of their fields end."""
     line = list("; name".ljust(PITCH_MM[0] + PITCH_MM[1]))
-    for (pos, width), label in ((DIAM_IN, "in"), (DIAM_MM, "mm"), (TPI, "tpi"), (PITCH_MM, "pitch")):
+    labels = ((DIAM_IN, "in"), (DIAM_MM, "mm"), (TPI, "tpi"), (PITCH_MM, "pitch"))
+    for (pos, width), label in labels:
         line[pos + width - len(label) : pos + width] = label
     return "".join(line)
 

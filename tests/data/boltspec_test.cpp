@@ -1,0 +1,381 @@
+// Checks the shipped thread table, data/BOLTSPEC.DAT, through the program's own loader: the
+// capacity, the five columns of every record, the agreement of inch and millimetre figures,
+// the names, the order of the families and values taken from the standards.
+#include "app/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double INCH = 25.4; // millimetres per inch
+
+// Column layout that every record line of the shipped table fills exactly.
+struct column {
+    int start;
+    int width;
+};
+constexpr column C_DIAM_IN{12, 6};
+constexpr column C_DIAM_MM{20, 7};
+constexpr column C_TPI{28, 6};
+constexpr column C_PITCH_MM{35, 6};
+constexpr int RECORDLEN = 41;        // the last field ends at position 40
+constexpr int MAXLINE = 79;          // longest line that the loader takes in one piece
+const int GAPS[] = {18, 19, 27, 34}; // the unread positions between the fields
+
+struct shipped {
+    bool opened = false;
+    bool fits = false;
+    std::vector<std::string> lines;   // every line of the file, without its line feed
+    std::vector<std::string> records; // the record lines of the data section, in order
+};
+
+// The file as read independently of the loader, and the table as the loader fills it.
+shipped readshipped() {
+    shipped s;
+    std::ifstream in(BOLTSPEC_PATH, std::ios::binary);
+    bool indata = false;
+    for (std::string line; std::getline(in, line);) {
+        s.lines.push_back(line);
+        if (line.find("STARTOFDATA") != std::string::npos) {
+            indata = true;
+        } else if (indata && line.find("ENDOFDATA") != std::string::npos) {
+            indata = false;
+        } else if (indata && !line.empty() && line[0] != ';') {
+            s.records.push_back(line);
+        }
+    }
+    if (std::FILE* f = std::fopen(BOLTSPEC_PATH, "r")) {
+        s.opened = true;
+        s.fits = loadtable(f);
+        std::fclose(f);
+    }
+    return s;
+}
+
+const shipped& table() {
+    static const shipped s = readshipped();
+    return s;
+}
+
+std::string field(const std::string& line, column c) {
+    return line.substr(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.width));
+}
+
+// Half a unit in the last decimal that a number's text carries: its rounding error.
+double halfunit(const std::string& text) {
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    return 0.5 * std::pow(10.0, -decimals);
+}
+
+std::string nameof(int i) {
+    std::string n = threads[i].name;
+    return n.substr(0, n.find_last_not_of(' ') + 1);
+}
+
+int findname(const char* name) {
+    for (int i = 0; i < nthreads; ++i)
+        if (nameof(i) == name) return i;
+    return -1;
+}
+
+bool endswith(const std::string& s, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// Inch value of a size as the unified and British names write it: "#6", "5/16", "1-3/8", "2".
+double inchsize(const std::string& size) {
+    if (size[0] == '#') return 0.060 + 0.013 * std::atoi(size.c_str() + 1);
+    const std::size_t slash = size.find('/');
+    if (slash == std::string::npos) return std::atof(size.c_str());
+    const std::size_t dash = size.find('-');
+    const double whole = dash == std::string::npos ? 0.0 : std::atof(size.c_str());
+    const std::size_t num = dash == std::string::npos ? 0 : dash + 1;
+    return whole + std::atof(size.c_str() + num) / std::atof(size.c_str() + slash + 1);
+}
+
+// Every test starts from the table as loaded from the shipped file, whichever runs first.
+class ShippedTable : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(table().opened) << BOLTSPEC_PATH; }
+};
+
+TEST_F(ShippedTable, LoadsEveryRecordLineWithinCapacity) {
+    const shipped& s = table();
+    EXPECT_TRUE(s.fits);
+    EXPECT_LE(nthreads, MAXTHREADS);
+    ASSERT_EQ(static_cast<std::size_t>(nthreads), s.records.size());
+    for (int i = 0; i < nthreads; ++i) {
+        const std::string& line = s.records[static_cast<std::size_t>(i)];
+        EXPECT_EQ(std::string(threads[i].name), line.substr(0, NAMELEN)) << line;
+        EXPECT_EQ(threads[i].diam_in, std::atof(field(line, C_DIAM_IN).c_str())) << line;
+        EXPECT_EQ(threads[i].diam_mm, std::atof(field(line, C_DIAM_MM).c_str())) << line;
+        EXPECT_EQ(threads[i].pitch_tpi, std::atof(field(line, C_TPI).c_str())) << line;
+        EXPECT_EQ(threads[i].pitch_mm, std::atof(field(line, C_PITCH_MM).c_str())) << line;
+    }
+}
+
+TEST_F(ShippedTable, IsPlainTextWithOneStartAndOneEndLine) {
+    const std::vector<std::string>& lines = table().lines;
+    std::size_t start = lines.size(), end = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_LE(line.size(), static_cast<std::size_t>(MAXLINE)) << line;
+        for (char c : line)
+            EXPECT_TRUE(c >= ' ' && c <= '~') << "control or non-ASCII byte in: " << line;
+        if (!line.empty()) {
+            EXPECT_NE(line.back(), ' ') << "trailing blank in: " << line;
+        }
+        if (line.find("STARTOFDATA") != std::string::npos) {
+            EXPECT_EQ(start, lines.size()) << "a second start line: " << line;
+            start = i;
+        } else if (start < i && end == lines.size() &&
+                   line.find("ENDOFDATA") != std::string::npos) {
+            end = i;
+        }
+    }
+    ASSERT_LT(start, lines.size());
+    EXPECT_EQ(lines[start], "STARTOFDATA");
+    // Nothing may stand after the end line: the loader would never read it.
+    EXPECT_EQ(end + 1, lines.size());
+    EXPECT_EQ(lines.back(), "ENDOFDATA");
+}
+
+TEST_F(ShippedTable, EveryRecordFillsItsFiveColumns) {
+    for (const std::string& line : table().records) {
+        ASSERT_EQ(line.size(), static_cast<std::size_t>(RECORDLEN)) << line;
+        for (int gap : GAPS)
+            EXPECT_EQ(line[static_cast<std::size_t>(gap)], ' ') << line;
+        for (column c : {C_DIAM_IN, C_DIAM_MM, C_TPI, C_PITCH_MM}) {
+            // Right-aligned with as many decimals as fit: the number fills its field.
+            const std::string text = field(line, c);
+            EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << line;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '.'), 1) << line;
+            EXPECT_NE(text.back(), '.') << line;
+            EXPECT_NE(text.front(), '.') << line;
+            EXPECT_GT(std::atof(text.c_str()), 0.0) << line;
+        }
+    }
+}
+
+TEST_F(ShippedTable, NamesAreShortUniqueAndEndClearOfTheDiameter) {
+    std::set<std::string> seen;
+    for (int i = 0; i < nthreads; ++i) {
+        const std::string name = nameof(i);
+        // A name longer than its field shows as a broken inch diameter (checked above).
+        ASSERT_FALSE(name.empty());
+        // A name that fills its field must not read as part of the number after it.
+        if (name.size() == static_cast<std::size_t>(NAMELEN)) {
+            EXPECT_EQ(std::strchr("0123456789.+-", name.back()), nullptr) << name;
+        }
+        EXPECT_TRUE(seen.insert(name).second) << "duplicate " << name;
+    }
+}
+
+// Where a family's diameter comes from: the size in its name (inches), or the standard's own
+// figure in inches or in millimetres. The other unit's figure is worked out from it.
+enum class diameter { named, inch, mm };
+
+// The families in the order of the file, each told by how its names begin or end.
+struct family {
+    const char* label;
+    const char* prefix;
+    const char* suffix;
+    const char* first;
+    const char* last;
+    int count;
+    bool descending; // BA numbers count down in size, and the table lists them by number
+    diameter source; // which diameter figure the standard gives
+    bool mm_pitch;   // the standard gives the pitch in mm (else in tpi)
+
+    bool member(const std::string& name) const {
+        return name.compare(0, std::strlen(prefix), prefix) == 0 && endswith(name, suffix);
+    }
+};
+
+void PrintTo(const family& f, std::ostream* os) {
+    *os << f.label;
+}
+
+const family FAMILIES[] = {
+    {"UNC", "", " UNC", "#1 UNC", "4 UNC", 33, false, diameter::named, false},
+    {"UNF", "", " UNF", "#0 UNF", "1-1/2 UNF", 24, false, diameter::named, false},
+    {"UNEF", "", " UNEF", "#12 UNEF", "1-11/16 UNEF", 25, false, diameter::named, false},
+    {"Metric", "M", "", "M1x0.25", "M68x1.5", 171, false, diameter::mm, true},
+    {"BSW", "", " BSW", "1/8 BSW", "6 BSW", 30, false, diameter::named, false},
+    {"BSF", "", " BSF", "3/16 BSF", "4-1/4 BSF", 30, false, diameter::named, false},
+    {"BSP", "G ", "", "G 1/16", "G 6", 24, false, diameter::mm, false},
+    {"NPT", "", " NPT", "1/16 NPT", "24 NPT", 24, false, diameter::inch, false},
+    {"BA", "", " BA", "0 BA", "16 BA", 17, true, diameter::mm, true},
+};
+
+class Family : public ::testing::TestWithParam<family> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(table().opened) << BOLTSPEC_PATH; }
+};
+
+TEST_P(Family, StandsInOneRunOrderedBySize) {
+    const family& f = GetParam();
+    int first = -1, last = -1, count = 0;
+    for (int i = 0; i < nthreads; ++i) {
+        if (!f.member(nameof(i))) continue;
+        if (first < 0) first = i;
+        last = i;
+        ++count;
+    }
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(count, f.count);
+    EXPECT_EQ(last - first + 1, count) << "records of another family among them";
+    EXPECT_EQ(nameof(first), f.first);
+    EXPECT_EQ(nameof(last), f.last);
+    for (int i = first + 1; i <= last; ++i) {
+        // By diameter; on one diameter (metric), the coarse pitch first, then finer ones.
+        const thread_rec &a = threads[f.descending ? i : i - 1],
+                         &b = threads[f.descending ? i - 1 : i];
+        EXPECT_LE(a.diam_mm, b.diam_mm) << nameof(i);
+        if (a.diam_mm == b.diam_mm) {
+            EXPECT_GT(a.pitch_mm, b.pitch_mm) << nameof(i);
+        }
+    }
+}
+
+TEST_P(Family, DerivedFiguresAreTheStandardOnesConvertedAndRounded) {
+    // Each figure is the exact conversion of the standard's figure, rounded once at its own
+    // field's width; "#n" is 0.060 + 0.013 n inches.
+    const family& f = GetParam();
+    const std::vector<std::string>& records = table().records;
+    for (int i = 0; i < nthreads; ++i) {
+        const std::string name = nameof(i);
+        if (!f.member(name)) continue;
+        const std::string& line = records[static_cast<std::size_t>(i)];
+        const std::string in = field(line, C_DIAM_IN), mm = field(line, C_DIAM_MM);
+        const std::string tpi = field(line, C_TPI), p = field(line, C_PITCH_MM);
+        const double vin = std::atof(in.c_str()), vmm = std::atof(mm.c_str());
+        const double vtpi = std::atof(tpi.c_str()), vp = std::atof(p.c_str());
+        if (f.source == diameter::mm) {
+            EXPECT_NEAR(vin, vmm / INCH, halfunit(in) + 1e-9) << line;
+        } else {
+            double exact = vin;
+            if (f.source == diameter::named) {
+                exact = inchsize(name.substr(0, name.find(' ')));
+                EXPECT_NEAR(vin, exact, halfunit(in) + 1e-9) << line;
+            }
+            EXPECT_NEAR(vmm, exact * INCH, halfunit(mm) + 1e-9) << line;
+        }
+        if (f.mm_pitch) {
+            EXPECT_NEAR(vtpi, INCH / vp, halfunit(tpi) + 1e-9) << line;
+        } else {
+            EXPECT_NEAR(vp, INCH / vtpi, halfunit(p) + 1e-9) << line;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedTable, Family, ::testing::ValuesIn(FAMILIES),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ShippedTable, FamiliesCoverEveryRecordInTheirOrder) {
+    int previous = -1, total = 0;
+    for (const family& f : FAMILIES) {
+        total += f.count;
+        int first = -1;
+        for (int i = 0; i < nthreads && first < 0; ++i)
+            if (f.member(nameof(i))) first = i;
+        EXPECT_GT(first, previous) << f.label;
+        previous = first;
+    }
+    EXPECT_EQ(total, nthreads);
+}
+
+TEST_F(ShippedTable, MetricNamesGiveDiameterAndPitch) {
+    for (int i = 0; i < nthreads; ++i) {
+        const std::string name = nameof(i);
+        if (name[0] != 'M') continue;
+        const std::size_t x = name.find('x');
+        ASSERT_NE(x, std::string::npos) << name;
+        EXPECT_EQ(threads[i].diam_mm, std::atof(name.c_str() + 1)) << name;
+        EXPECT_EQ(threads[i].pitch_mm, std::atof(name.c_str() + x + 1)) << name;
+    }
+}
+
+TEST_F(ShippedTable, BritishAssociationFollowsItsDefiningSeries) {
+    // BS 93: pitch 0.9^n mm to two decimals, diameter 6 p^1.2 mm rounded as the standard gives it.
+    for (int n = 0; n <= 16; ++n) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%d BA", n);
+        const int i = findname(name);
+        ASSERT_GE(i, 0) << name;
+        const double p = std::pow(0.9, n);
+        EXPECT_NEAR(threads[i].pitch_mm, p, 0.005 + 1e-9) << name;
+        EXPECT_NEAR(threads[i].diam_mm, 6.0 * std::pow(p, 1.2), 0.05) << name;
+    }
+}
+
+// Figures as the standards give them: the diameter (inches, or mm where marked) and the pitch
+// (tpi, or mm where marked).
+struct spot {
+    const char* name;
+    double diam;
+    bool diam_is_mm;
+    double pitch;
+    bool pitch_is_mm;
+};
+
+class Standard : public ::testing::TestWithParam<spot> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(table().opened) << BOLTSPEC_PATH; }
+};
+
+void PrintTo(const spot& s, std::ostream* os) {
+    *os << s.name;
+}
+
+TEST_P(Standard, RecordHoldsTheStandardFigures) {
+    const spot& s = GetParam();
+    const int i = findname(s.name);
+    ASSERT_GE(i, 0) << s.name;
+    EXPECT_DOUBLE_EQ(s.diam_is_mm ? threads[i].diam_mm : threads[i].diam_in, s.diam);
+    EXPECT_DOUBLE_EQ(s.pitch_is_mm ? threads[i].pitch_mm : threads[i].pitch_tpi, s.pitch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedTable, Standard,
+    ::testing::Values(
+        spot{"#1 UNC", 0.073, false, 64, false}, spot{"#6 UNC", 0.138, false, 32, false},
+        spot{"1/4 UNC", 0.25, false, 20, false}, spot{"1/2 UNC", 0.5, false, 13, false},
+        spot{"2-1/4 UNC", 2.25, false, 4.5, false}, spot{"4 UNC", 4.0, false, 4, false},
+        spot{"#0 UNF", 0.06, false, 80, false}, spot{"#5 UNF", 0.125, false, 44, false},
+        spot{"1-1/2 UNF", 1.5, false, 12, false}, spot{"#12 UNEF", 0.216, false, 32, false},
+        spot{"1-11/16 UNEF", 1.6875, false, 18, false}, spot{"M1x0.25", 1.0, true, 0.25, true},
+        spot{"M6x1", 6.0, true, 1.0, true}, spot{"M10x1.25", 10.0, true, 1.25, true},
+        spot{"M30x3", 30.0, true, 3.0, true}, spot{"M68x6", 68.0, true, 6.0, true},
+        spot{"1/8 BSW", 0.125, false, 40, false}, spot{"1/2 BSW", 0.5, false, 12, false},
+        spot{"4-1/2 BSW", 4.5, false, 2.875, false}, spot{"6 BSW", 6.0, false, 2.5, false},
+        spot{"3/16 BSF", 0.1875, false, 32, false}, spot{"1/4 BSF", 0.25, false, 26, false},
+        spot{"4-1/4 BSF", 4.25, false, 4, false}, spot{"G 1/16", 7.723, true, 28, false},
+        spot{"G 1/8", 9.728, true, 28, false}, spot{"G 1/4", 13.157, true, 19, false},
+        spot{"G 1/2", 20.955, true, 14, false}, spot{"G 1", 33.249, true, 11, false},
+        spot{"G 6", 163.830, true, 11, false}, spot{"1/16 NPT", 0.3125, false, 27, false},
+        spot{"1/2 NPT", 0.840, false, 14, false}, spot{"1 NPT", 1.315, false, 11.5, false},
+        spot{"2-1/2 NPT", 2.875, false, 8, false}, spot{"24 NPT", 24.0, false, 8, false},
+        spot{"0 BA", 6.0, true, 1.0, true}, spot{"4 BA", 3.6, true, 0.66, true},
+        spot{"16 BA", 0.79, true, 0.19, true}),
+    [](const auto& info) {
+        std::string id;
+        for (const char* c = info.param.name; *c; ++c)
+            id += (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+        return id;
+    });
+
+} // namespace

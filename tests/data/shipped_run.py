@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+# Runs threadfind on the shipped table with the defaults of the diameter searches and compares
+# the whole dialogue, byte for byte, with the threads that those defaults must find; the
+# manual page's sample listing must be what the program writes.
+# Usage: shipped_run.py THREADFIND DATA_DIR MANPAGE
+
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+MENU = (
+    "A - Find thread from diameter in inches\n"
+    "B - Find thread from diameter in millimeters\n"
+    "C - Find thread from pitch in tpi (threads per inch)\n"
+    "D - Find thread from pitch in millimeters\n"
+    "M - Display this menu\n"
+    "Q - Quit\n"
+    "\n"
+)
+PROMPT = "(A,B,C,D,M,Q) ? "
+HEADING = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n"
+
+# key, the two prompts as the defaults show them, the threads within 1 % of the default.
+CASES = [
+    (
+        "a",
+        "Thread diameter [0.138 in] ? Allowable diameter error [1 %] ? ",
+        ["#6 UNC", "#6 UNF", "M3.5x0.6", "M3.5x0.35"],
+    ),
+    (
+        "b",
+        "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
+        ["M6x1", "M6x0.75", "0 BA"],
+    ),
+]
+
+
+def records(path):
+    """(name as stored, diam_in, tpi, diam_mm, pitch_mm) of each record line, by column."""
+    out, indata = [], False
+    for line in path.read_text(encoding="ascii").splitlines():
+        line = line.strip()
+        if "STARTOFDATA" in line:
+            indata = True
+        elif not indata:
+            continue
+        elif "ENDOFDATA" in line:
+            break
+        elif line and not line.startswith(";"):
+            out.append(
+                (line[0:12], float(line[12:18]), float(line[28:34]), float(line[20:27]),
+                 float(line[35:41]))
+            )
+    return out
+
+
+def listing(table, names):
+    lines = []
+    for i, (name, din, tpi, dmm, pmm) in enumerate(table):
+        if name.rstrip() in names:
+            lines.append(f"{i:3d}:  {name}, {din:.4f}, {tpi:.4f}, {dmm:.4f}, {pmm:.4f}\n")
+    if len(lines) != len(names):
+        raise AssertionError(f"not every one of {names} is in the table once")
+    return "".join(lines)
+
+
+class ShippedTable(unittest.TestCase):
+    def run_keys(self, keys):
+        return subprocess.run(
+            [PROGRAM], input=keys.encode(), cwd=DATA_DIR, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, timeout=60, check=False,
+        )
+
+    def test_default_diameters_list_their_threads(self):
+        table = records(DATA_DIR / "BOLTSPEC.DAT")
+        for key, prompts, names in CASES:
+            with self.subTest(option=key):
+                # The key, Enter for each default, then quit.
+                done = self.run_keys(key + "\n\nq")
+                expected = (MENU + PROMPT + "\n" + prompts + HEADING + listing(table, names)
+                            + PROMPT + "\n")
+                self.assertEqual(done.stdout.decode("ascii", "replace"), expected)
+                self.assertEqual(done.stderr, b"")
+                self.assertEqual(done.returncode, 0)
+
+    def test_manual_page_shows_the_real_listing(self):
+        table = records(DATA_DIR / "BOLTSPEC.DAT")
+        page = MANPAGE.read_text(encoding="ascii")
+        for line in listing(table, CASES[0][2]).splitlines():
+            self.assertTrue("\n" + line + "\n" in page, f"manual page lacks: {line}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit("usage: shipped_run.py THREADFIND DATA_DIR MANPAGE")
+    PROGRAM, DATA_DIR, MANPAGE = sys.argv[1], Path(sys.argv[2]), Path(sys.argv[3])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
