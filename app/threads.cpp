@@ -96,9 +96,42 @@ void fieldtext(const char* line, int len, field_pos fp, char* out, std::size_t o
     out[n] = '\0';
 }
 
+bool isdigit09(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Length of the leading decimal number of s (white space before it included), 0 when there is
+// none. Only plain decimal forms count, so a field such as "0x1A", "inf" or "nan" reads as 0
+// whatever else the C library's strtod would accept.
+std::size_t decimalprefix(const char* s) {
+    std::size_t i = 0;
+    while (isws(s[i]))
+        ++i;
+    if (s[i] == '+' || s[i] == '-') ++i;
+    std::size_t digits = 0;
+    for (; isdigit09(s[i]); ++i)
+        ++digits;
+    if (s[i] == '.')
+        for (++i; isdigit09(s[i]); ++i)
+            ++digits;
+    if (digits == 0) return 0;
+    std::size_t end = i;
+    if (s[i] == 'e' || s[i] == 'E') {
+        std::size_t j = i + 1;
+        if (s[j] == '+' || s[j] == '-') ++j;
+        if (isdigit09(s[j])) {
+            while (isdigit09(s[j]))
+                ++j;
+            end = j;
+        }
+    }
+    return end;
+}
+
 double numfield(const char* line, int len, field_pos fp) {
     char text[FIELDBUF];
     fieldtext(line, len, fp, text, sizeof text);
+    text[decimalprefix(text)] = '\0';
     return std::strtod(text, nullptr);
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-constexpr int MAXTHREADS = 500;     // capacity of the table
-constexpr int NAMELEN = 12;         // characters of a record's name
+constexpr int MAXTHREADS = 500; // capacity of the table
+constexpr int NAMELEN = 12;     // characters of a record's name
 constexpr const char* DATAFILE = "BOLTSPEC.DAT";
 
 struct thread_rec {
@@ -21,10 +21,13 @@ extern int nthreads;
 // Strips white space from both ends of s in place; returns s.
 char* trim(char* s);
 
-// Reads the data file's lines from f into the table, from nthreads = 0 on. False when a record
-// line arrives while the table already holds MAXTHREADS records (that line is not stored and
-// nothing is written); true at the end line, the end of the file or a read error. Does not
-// close f. readdata's core, callable on any stream (tests, fuzzing).
+// Reads the data file's lines from f into the table, from an all-zero table and nthreads = 0
+// on. Text-mode rules: a CR directly before a LF is dropped and a Ctrl-Z ends the file, before
+// lines are cut into 80-character pieces. A field that the record line does not reach, and a
+// field without a leading decimal number, gives 0.0. False when a record line arrives while
+// the table already holds MAXTHREADS records (that line is not stored and nothing is written);
+// true at the end line, the end of the file or a read error. Does not close f. readdata's
+// core, callable on any stream (tests, fuzzing).
 bool loadtable(std::FILE* f);
 
 // Loads the table from DATAFILE in the current directory. 0 when loaded, 1 when the file

@@ -106,12 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"M4          ", 0.1575, 0.0, 0.0, 0.0},
                   {"M5          ", 0.1969, 5.0, 0.0, 0.0},
                   {"ABCDEFGHIJKL", 10.25, 6.35, 20.0, 1.27}}},
-        // Each number from its own columns alone, converted as far as it reads as a number.
+        // Each number from its own columns alone, converted as far as it reads as a decimal number.
         filecase{"junk.dat",
                  {{"J1          ", 1.5, 0.0, -2.5, 10.0},
                   {"J2          ", 123456.0, 1234567.0, 123456.0, 654321.0},
                   {"J3          ", 0.5, 1.2, 12.0, -0.75},
-                  {"J4          ", 0.5, 8888888.0, 40.0, 0.5}}}),
+                  {"J4          ", 0.5, 8888888.0, 40.0, 0.5},
+                  {"J5          ", 0.0, 0.0, 0.0, 100.0},
+                  {"J6          ", 0.0, 1.0, 0.0, -0.1}}}),
     [](const testing::TestParamInfo<filecase>& i) {
         std::string n = i.param.file;
         return n.substr(0, n.find('.'));
