@@ -165,7 +165,7 @@ bool loadtable(std::FILE* f) {
     nthreads = 0;
 
     textin in{f, EOF, false};
-    char line[PIECELEN + 1];
+    char line[PIECELEN + 1]; // one piece and its terminator
     bool indata = false;
     while (nextpiece(in, line)) {
         trim(line);

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A data file with n record lines, then the end line, then one more record line.
 std::string bigtable(int n) {
     std::string s = "STARTOFDATA\n";
-    char line[64];
+    char line[64]; // one record line of 41 characters, its line feed and terminator
     for (int i = 0; i < n; ++i) {
         std::snprintf(line, sizeof line, "T%-11d0.2500   6.350  20.00  1.270\n", i);
         s += line;
