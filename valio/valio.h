@@ -1,6 +1,31 @@
 // The console value kit: classify a type text, count decimals, print a value, prompt for one.
 // Knows nothing of threads and nothing of the terminal's modes; reads standard input, writes
 // standard output.
+//
+// A type text is a printf-like conversion, with or without its "%": "lf", "%.2lf\n", "hu", "s".
+// Only its letters decide the type (cf); the printer rebuilds every format it hands to the C
+// formatter from the checked pieces of the conversion, so no type text can make the formatter
+// read an argument that was not passed or write through one:
+//  - the length letters only name the variable's type: "%Lf", "Ld", "%ls", "%lc" print the
+//    double, long, text or character that the kit passes;
+//  - "d" and "i" print the value itself; "u", "o", "x" and "X" of a signed value print its bits
+//    at the width it is handed over in (16 bits for char, short and int, 32 for long);
+//  - a "#", a "0" or a precision that C leaves undefined for the letter is ignored;
+//  - "%%" outside the conversion is a literal "%", before and after the value;
+//  - a type text that cannot print the value is refused like one that names no type, but
+//    without the "cf ERROR" line: a conversion letter that does not fit the type (a floating
+//    letter for an integer, a number letter for a text, "s" for a character), "n", "p", no
+//    letter at all, a "*" width or precision, a second conversion, a width or precision above
+//    99, or a type text longer than 63 characters. vpr then writes the line "vpr ERROR" and
+//    nothing else; vin writes the label, " [" and the line "VIN ERROR", reads nothing and leaves
+//    the variable as it was. (vin of a text never hands its type text to the formatter, so it
+//    takes any type text that classifies as VT_STR.)
+// Every value prints whole: the working texts are sized for a double's 309 integer digits with
+// their separators, and a text value of any length goes straight to standard output.
+//
+// Values live at an untyped address with the kit's widths, whatever the platform's own types.
+// All reads of standard input take one line, byte by byte, after standard output is flushed;
+// nothing past the line's end is read, so a key reader on the same stream starts on the next line.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +43,27 @@ enum : std::int8_t {
     VT_DOUBLE = 9, // IEEE double
 };
 
+// The value type code of a type text (never null), 0 to 9; -1 or -3 with the line "cf ERROR"
+// when it names no type.
 std::int8_t cf(const char* type);
+
+// The fewest decimals, 0 to 9, with which the float or double at value, printed with the type
+// text's conversion letter, reads back within 1e-9 (a float compared as a float); 10 when none
+// does. A float when type classifies as VT_FLOAT, else a double; an infinity or NaN gives 0.
 int ndp(const void* value, const char* type);
+
+// Prints label and " = " (nothing for an empty label), then the value at value as its type
+// text says: fewest decimals for a floating text without "%", engineering notation ("47 E-6")
+// when the text shows an "e" or "E", "," separators for the int, long and floating codes. Zero
+// in engineering notation is "0 E0"; an infinity or NaN keeps its first text ("inf").
 void vpr(const char* label, const void* value, const char* type);
+
+// Writes label, " [", the default as vpr prints it, " " unit (when unit is not empty) and
+// "] ? "; reads one reply line and stores its value at value, or the default when the reply
+// yields none (empty, unreadable, end of input). For VT_STR the text at value is the default
+// (buffer of at least 40 bytes) and no unit is shown. Only the first 39 characters of a reply
+// count; the rest of its line is read and dropped. The default is truncated toward zero for the
+// integer codes. Integers out of the variable's range, reply or default, are stored as their
+// low bits (70000 as 4464 for VT_INT, -1 as 65535 for VT_UINT); an infinite or NaN default
+// stores 0. A float beyond the float range, reply or default, stores an infinity of its sign.
 void vin(const char* label, void* value, const char* type, double def, const char* unit);

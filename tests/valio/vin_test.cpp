@@ -1,0 +1,218 @@
+// The value prompt: the prompt's exact bytes, the value stored for each kind of reply, how much
+// of the input one prompt consumes, and the type texts it refuses without reading.
+#define _GNU_SOURCE 1 // fopencookie, for the flush test
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "capture.h"
+#include "valio/valio.h"
+
+namespace {
+
+// The caller's variable: its bytes at the kit's width, or a 40-byte text buffer.
+struct var {
+    unsigned char bytes[40];
+    std::size_t size;
+    bool operator==(const var& o) const {
+        return size == o.size && std::memcmp(bytes, o.bytes, size) == 0;
+    }
+};
+
+template <typename T> var of(T v) {
+    var r{};
+    std::memcpy(r.bytes, &v, sizeof v);
+    r.size = sizeof v;
+    return r;
+}
+var D(double v) {
+    return of(v);
+}
+var F(float v) {
+    return of(v);
+}
+var C(int v) {
+    return of(static_cast<std::int8_t>(v));
+}
+var I(int v) {
+    return of(static_cast<std::int16_t>(v));
+}
+var U(unsigned v) {
+    return of(static_cast<std::uint16_t>(v));
+}
+var L(long long v) {
+    return of(static_cast<std::int32_t>(v));
+}
+var UL(unsigned long v) {
+    return of(static_cast<std::uint32_t>(v));
+}
+var T(const char* s) {
+    var r{};
+    std::memcpy(r.bytes, s, std::strlen(s) + 1);
+    r.size = sizeof r.bytes;
+    return r;
+}
+
+void PrintTo(const var& v, std::ostream* os) {
+    for (std::size_t i = 0; i < v.size; ++i)
+        *os << static_cast<int>(v.bytes[i]) << ' ';
+}
+
+struct vincase {
+    const char* name;
+    const char* label;
+    const char* type;
+    double def;
+    const char* unit;
+    var before; // the variable on entry
+    std::string input;
+    std::string prompt; // every byte written
+    var after;          // the variable on return
+    std::string rest;   // the input left for the next read
+};
+
+// Failures name the row; the row itself is shown by the failing comparison.
+void PrintTo(const vincase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Prompt : public testing::TestWithParam<vincase> {};
+
+TEST_P(Prompt, WritesReadsAndStores) {
+    const vincase& c = GetParam();
+    var v = c.before;
+    const captured got = capture([&] { vin(c.label, v.bytes, c.type, c.def, c.unit); }, c.input);
+    EXPECT_EQ(got.out, c.prompt);
+    EXPECT_EQ(v, c.after);
+    EXPECT_EQ(got.rest, c.rest);
+}
+
+std::string name(const testing::TestParamInfo<vincase>& i) {
+    return i.param.name;
+}
+
+const char* const DIAM = "Thread diameter";
+const std::string DIAMPROMPT = "Thread diameter [0.138 in] ? ";
+const std::string LONGLINE = "1234567890123456789012345678901234567890123456\n";
+const float FINF = std::numeric_limits<float>::infinity();
+
+const vincase DOCUMENTED[] = {
+    {"EnterAloneTakesDefault", DIAM, "lf", 0.138, "in", D(7), "\n", DIAMPROMPT, D(0.138), ""},
+    {"ReplyStored", DIAM, "lf", 0.138, "in", D(7), "0.25\n", DIAMPROMPT, D(0.25), ""},
+    {"UnreadableTakesDefault", DIAM, "lf", 0.138, "in", D(7), "abc\n", DIAMPROMPT, D(0.138), ""},
+    {"TrailingCharactersIgnored", DIAM, "lf", 0.138, "in", D(7), "0.25abc\n", DIAMPROMPT, D(0.25),
+     ""},
+    {"BlanksTakeDefault", DIAM, "lf", 0.138, "in", D(7), "   \n", DIAMPROMPT, D(0.138), ""},
+    {"EndOfInputTakesDefault", DIAM, "lf", 0.138, "in", D(7), "", DIAMPROMPT, D(0.138), ""},
+    {"DefaultWithoutDecimals", "Allowable diameter error", "lf", 1.0, "%", D(7), "\n",
+     "Allowable diameter error [1 %] ? ", D(1.0), ""},
+    {"EmptyUnit", "N", "d", 5, "", I(0), "\n", "N [5] ? ", I(5), ""},
+    {"EmptyLabel", "", "d", 5, "", I(0), "\n", " [5] ? ", I(5), ""},
+    {"IntReplyWithBlanks", "N", "d", 5, "", I(0), "12   \n", "N [5] ? ", I(12), ""},
+    {"TextShowsNoUnit", "Name", "s", 0, "mm", T("M6"), "M8 x 1\n", "Name [M6] ? ", T("M8 x 1"), ""},
+    {"TextEmptyReplyKeepsText", "Name", "s", 0, "", T("M6"), "\n", "Name [M6] ? ", T("M6"), ""},
+    {"TextBlanksReplaceText", "Name", "s", 0, "", T("M6"), "   \n", "Name [M6] ? ", T("   "), ""},
+    {"CharTakesLeadingBlank", "K", "c", 65, "", C(0), " x\n", "K [A] ? ", C(' '), ""},
+    {"CharEmptyTakesDefaultLowBits", "K", "c", 300, "", C(0), "\n", "K [,] ? ", C(44), ""},
+    {"UnsignedWrapsNegativeDefault", "N", "u", -1, "", U(0), "\n", "N [65,535] ? ", U(65535), ""},
+    {"UnsignedLongWrapsNegativeDefault", "N", "lu", -1, "", UL(0), "\n", "N [4,294,967,295] ? ",
+     UL(4294967295UL), ""},
+    {"IntLowBitsOfDefault", "N", "d", 40000, "", I(0), "\n", "N [-25,536] ? ", I(-25536), ""},
+    {"DefaultTruncated", "N", "d", 2.9, "", I(0), "\n", "N [2] ? ", I(2), ""},
+    {"NegativeDefaultTruncated", "N", "d", -2.9, "", I(0), "\n", "N [-2] ? ", I(-2), ""},
+    {"NewlineOfTypeTextBeforeClosing", "X", "lf\n", 0.138, "in", D(0), "\n", "X [0.138\n in] ? ",
+     D(0.138), ""},
+    {"NoTypeReadsNothing", "X", "x", 1, "in", I(3), "5\n", "X [cf ERROR\nVIN ERROR\n", I(3), "5\n"},
+    {"ShortTypeFloatDefault", "Pitch", "f", 0.1, "mm", F(0), "\n", "Pitch [0.1 mm] ? ", F(0.1f),
+     ""},
+    {"ReadsOneLineOnly", "N", "d", 5, "", I(0), "\n7\n", "N [5] ? ", I(5), "7\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Documented, Prompt, testing::ValuesIn(DOCUMENTED), name);
+
+// Replies beyond what a scanf conversion could store, and the other open cases.
+const vincase CHOICES[] = {
+    {"IntReplyKeepsLowBits", "N", "d", 5, "", I(0), "70000\n", "N [5] ? ", I(4464), ""},
+    {"NegativeIntReplyKeepsLowBits", "N", "d", 5, "", I(0), "-70000\n", "N [5] ? ", I(-4464), ""},
+    {"HugeIntReplyKeepsLowBits", "N", "d", 5, "", I(0), "123456789012345678901234567\n", "N [5] ? ",
+     I(19335), ""},
+    {"SignedReplyPlus", "N", "hd", 5, "", I(0), "+7\n", "N [5] ? ", I(7), ""},
+    {"SignAloneTakesDefault", "N", "hd", 5, "", I(0), "-\n", "N [5] ? ", I(5), ""},
+    {"UnsignedShortNegativeReply", "N", "hu", 5, "", U(0), "-1\n", "N [5] ? ", U(65535), ""},
+    {"LongReplyWraps", "N", "ld", 5, "", L(0), "2147483648\n", "N [5] ? ", L(-2147483648LL), ""},
+    {"UnsignedLongReplyWraps", "N", "lu", 5, "", UL(7), "4294967296\n", "N [5] ? ", UL(0), ""},
+    {"FloatReplyOverflowsToInfinity", "X", "f", 1, "", F(0), "1e40\n", "X [1] ? ", F(FINF), ""},
+    {"FloatReplyOverflowsNegative", "X", "f", 1, "", F(0), "-1e40\n", "X [1] ? ", F(-FINF), ""},
+    {"FloatDefaultOverflowsToInfinity", "X", "f", 1e40, "", F(0), "\n", "X [inf] ? ", F(FINF), ""},
+    {"DefaultBeyond64BitsKeepsLowBits", "N", "ld", -(18446744073709551616.0 + 20480.0), "", L(7),
+     "\n", "N [-20,480] ? ", L(-20480), ""},
+    {"NotANumberDefaultIsZero", "N", "d", std::numeric_limits<double>::quiet_NaN(), "", I(7), "\n",
+     "N [0] ? ", I(0), ""},
+    {"LongReplyFirst39Parsed", "X", "lf", 1, "", D(0), LONGLINE + "next\n", "X [1] ? ",
+     D(123456789012345678901234567890123456789.0), "next\n"},
+    {"LongTextReplyFirst39Kept", "X", "s", 0, "", T("a"), LONGLINE + "next\n", "X [a] ? ",
+     T("123456789012345678901234567890123456789"), "next\n"},
+    {"NulByteDoesNotHideLineEnd", "N", "d", 5, "", I(0), std::string("1\0 2\n3\n", 7), "N [5] ? ",
+     I(1), "3\n"},
+    {"LastLineWithoutLineEnd", "N", "d", 5, "", I(0), "42", "N [5] ? ", I(42), ""},
+};
+INSTANTIATE_TEST_SUITE_P(Choices, Prompt, testing::ValuesIn(CHOICES), name);
+
+// A type text the printer would refuse: the prompt refuses it too, reads nothing and leaves the
+// variable alone.
+const vincase MENDED[] = {
+    {"FloatLetterForLong", "X", "hf", 1, "in", L(3), "5\n", "X [VIN ERROR\n", L(3), "5\n"},
+    {"StarWidth", "X", "%*d", 1, "", I(3), "5\n", "X [VIN ERROR\n", I(3), "5\n"},
+    {"WriteBack", "X", "%lf%n", 1, "", D(3), "5\n", "X [VIN ERROR\n", D(3), "5\n"},
+    {"SecondConversion", "X", "%d%d", 1, "", I(3), "5\n", "X [VIN ERROR\n", I(3), "5\n"},
+    {"TextLetterForChar", "X", "%s c", 1, "", C(3), "5\n", "X [VIN ERROR\n", C(3), "5\n"},
+    {"MendedLengthStillPrompts", "X", "%Lf", 0.5, "", D(3), "2\n", "X [0.500000] ? ", D(2), ""},
+};
+INSTANTIATE_TEST_SUITE_P(Mended, Prompt, testing::ValuesIn(MENDED), name);
+
+// A read stream that records what standard output's file holds when the first read happens.
+struct peek {
+    int outfd;
+    std::string seen;
+    bool done;
+};
+
+ssize_t peekread(void* cookie, char* buf, size_t size) {
+    auto* p = static_cast<peek*>(cookie);
+    if (p->done || size == 0) return 0;
+    struct stat st {};
+    fstat(p->outfd, &st);
+    p->seen.assign(static_cast<std::size_t>(st.st_size), '\0');
+    pread(p->outfd, p->seen.data(), p->seen.size(), 0);
+    p->done = true;
+    buf[0] = '\n';
+    return 1;
+}
+
+TEST(PromptFlush, PromptIsOutBeforeReading) {
+    peek p{-1, "", false};
+    double d = 0;
+    const captured got = capture([&] {
+        p.outfd = STDOUT_FILENO;
+        cookie_io_functions_t io{peekread, nullptr, nullptr, nullptr};
+        FILE* in = fopencookie(&p, "r", io);
+        ASSERT_NE(in, nullptr);
+        FILE* saved = stdin;
+        stdin = in;
+        vin(DIAM, &d, "lf", 0.138, "in");
+        stdin = saved;
+        std::fclose(in);
+    });
+    EXPECT_EQ(p.seen, DIAMPROMPT);
+    EXPECT_EQ(got.out, DIAMPROMPT);
+    EXPECT_EQ(d, 0.138);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// Internals shared by the value kit's sources: the checked form of a type text's conversion, the
+// sizes of the kit's working texts, and the narrowing of doubles to the kit's value widths.
+// Not part of the kit's interface; only valio/*.cpp include it.
+#pragma once
+
+#include <cfloat>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+static_assert(std::numeric_limits<float>::is_iec559, "the kit's float is IEEE single");
+static_assert(std::numeric_limits<double>::is_iec559, "the kit's double is IEEE double");
+
+// Longest type text accepted: a conversion and a few words around it fit with room to spare, and
+// it bounds the literal text that a printed value can carry.
+constexpr std::size_t TYPEMAX = 63;
+
+// Largest width or precision a type text may ask for; a larger one is refused.
+constexpr int FIELDMAX = 99;
+constexpr std::size_t FIELDDIGITS = 2; // decimal digits of FIELDMAX
+static_assert(FIELDMAX < 100, "FIELDDIGITS holds every width and precision");
+
+// The printf flags "-", "+", " ", "#" and "0".
+constexpr std::size_t FLAGCOUNT = 5;
+
+// Longest formatted number: a sign, the 309 integer digits of DBL_MAX, a point, FIELDMAX decimals.
+// Every other conversion (e, g, a, the integers, a width up to FIELDMAX) gives less.
+constexpr std::size_t NUMBERMAX = 1 + (DBL_MAX_10_EXP + 1) + 1 + FIELDMAX;
+
+// The printed text: the literal text before and after the number (each at most TYPEMAX), the
+// number, one separator per three characters before the anchor, and the NUL.
+constexpr std::size_t PRINTEDSIZE =
+    TYPEMAX + NUMBERMAX + TYPEMAX + (TYPEMAX + NUMBERMAX) / 3 + 1 + 1;
+
+// A conversion rebuilt by the kit: "%", the flags, the width, the point and precision, a
+// two-letter length ("ll"), the conversion letter and the NUL.
+constexpr std::size_t FORMATSIZE = 1 + FLAGCOUNT + FIELDDIGITS + 1 + FIELDDIGITS + 2 + 1 + 1;
+
+// A type text taken apart into the pieces that the printer rebuilds its format from.
+struct convspec {
+    const char* lead;          // literal text before the "%" ("%%" still doubled)
+    std::size_t leadlen;       // its length
+    const char* trail;         // literal text after the conversion letter, up to the NUL
+    char flags[FLAGCOUNT + 1]; // the flags that are kept, each once, NUL-terminated
+    int width;                 // -1 when none is given
+    int prec;                  // -1 when none is given
+    char conv;                 // the conversion letter
+    bool rebuilt;              // floating text without "%": lead dropped, precision from ndp
+};
+
+// Takes a type text of the given code (0 to 9) apart. False when it cannot print a value of that
+// code: too long, no conversion, "*", an over-large width or precision, a conversion letter
+// that does not fit the code, or a second conversion. "%%" outside the conversion is literal.
+bool parsetype(const char* type, int code, convspec* cs);
+
+// Writes the conversion of cs into fmt with the given length modifier ("", "ll").
+void buildformat(char (&fmt)[FORMATSIZE], const convspec& cs, const char* length);
+
+// The nearest float to d; beyond the float range an infinity of d's sign.
+float tofloat(double d);
+
+// The low 64 bits of d's whole number (truncated toward zero, two's complement); 0 when d is
+// not finite. Exact for every finite double.
+std::uint64_t lowbits(double d);
+
+// The low bits of a 64-bit pattern read as a signed number of the given width (8, 16 or 32).
+std::int32_t sext(std::uint64_t bits, int width);

@@ -1,0 +1,51 @@
+// The decimal places finder: the smallest precision with which a float or double, printed with
+// its type text's conversion letter, reads back to within 1e-9 of itself.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "valio/kit.h"
+#include "valio/valio.h"
+
+namespace {
+
+// Highest precision tried; when none up to it reproduces the value the result is one more.
+constexpr int MAXTRIAL = 9;
+
+// A trial text: a sign, the 309 integer digits of DBL_MAX, a point, MAXTRIAL decimals and the
+// NUL; the e and g conversions give far less.
+constexpr std::size_t TRIALSIZE = 1 + (DBL_MAX_10_EXP + 1) + 1 + MAXTRIAL + 1;
+
+constexpr double TOLERANCE = 1e-9;
+
+} // namespace
+
+int ndp(const void* value, const char* type) {
+    const std::int8_t code = cf(type);
+    const char* letter = std::strpbrk(type, "eEfFgG");
+    // Only floating type texts hold a letter; anything else is printed as fixed point.
+    char fmt[] = "%.*f";
+    if (letter != nullptr) fmt[3] = *letter;
+
+    float single = 0;
+    double wide = 0;
+    if (code == VT_FLOAT) {
+        std::memcpy(&single, value, sizeof single);
+        wide = single;
+    } else {
+        std::memcpy(&wide, value, sizeof wide);
+    }
+
+    char text[TRIALSIZE];
+    for (int p = 0; p <= MAXTRIAL; ++p) {
+        std::snprintf(text, sizeof text, fmt, p, wide);
+        const double back = std::strtod(text, nullptr);
+        const double diff = code == VT_FLOAT
+                                ? static_cast<double>(single) - static_cast<double>(tofloat(back))
+                                : wide - back;
+        // Written so that a difference that is not a number ends the search too.
+        if (!(std::fabs(diff) >= TOLERANCE)) return p;
+    }
+    return MAXTRIAL + 1;
+}

@@ -1,0 +1,161 @@
+// The value prompt: label, the default in brackets with its unit, one reply line read and parsed
+// into the caller's variable, or the default when the reply yields no value.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "valio/kit.h"
+#include "valio/valio.h"
+
+namespace {
+
+// A reply of up to 39 characters and the NUL; the rest of a longer line is read and dropped.
+constexpr std::size_t REPLYSIZE = 40;
+
+// Room for the widest value of any code: a double.
+constexpr std::size_t VALUESIZE = sizeof(double);
+
+bool isdigit09(char c) {
+    return c >= '0' && c <= '9';
+}
+
+const char* skipspace(const char* s) {
+    while (*s != '\0' && std::strchr(" \t\n\v\f\r", *s) != nullptr)
+        ++s;
+    return s;
+}
+
+// Reads one line byte by byte, so that a NUL byte in it cannot hide its line end and the next
+// read (of a line or of a single key) starts on the next line. End of input or a read error
+// before the first character gives the empty reply.
+void readreply(char (&reply)[REPLYSIZE]) {
+    std::fflush(stdout);
+    std::size_t n = 0;
+    for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin)) {
+        if (n + 1 < sizeof reply) reply[n++] = static_cast<char>(c);
+    }
+    reply[n] = '\0';
+}
+
+// The integer at the start of s as scanf's decimal conversions match it (white space, a sign,
+// digits), kept as its low 64 bits so that no length of number can overflow.
+bool parseint(const char* s, std::uint64_t* bits) {
+    s = skipspace(s);
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    if (!isdigit09(*s)) return false;
+    std::uint64_t v = 0;
+    for (; isdigit09(*s); ++s)
+        v = v * 10 + static_cast<std::uint64_t>(*s - '0');
+    *bits = negative ? 0 - v : v;
+    return true;
+}
+
+// Stores the low bits of an integer at the kit's width of the code.
+void storebits(void* value, int code, std::uint64_t bits) {
+    switch (code) {
+    case VT_CHAR: {
+        const auto x = static_cast<std::int8_t>(sext(bits, 8));
+        std::memcpy(value, &x, sizeof x);
+        break;
+    }
+    case VT_SHORT:
+    case VT_INT: {
+        const auto x = static_cast<std::int16_t>(sext(bits, 16));
+        std::memcpy(value, &x, sizeof x);
+        break;
+    }
+    case VT_USHORT:
+    case VT_UINT: {
+        const auto x = static_cast<std::uint16_t>(bits & 0xFFFFu);
+        std::memcpy(value, &x, sizeof x);
+        break;
+    }
+    case VT_LONG: {
+        const std::int32_t x = sext(bits, 32);
+        std::memcpy(value, &x, sizeof x);
+        break;
+    }
+    default: { // VT_ULONG
+        const auto x = static_cast<std::uint32_t>(bits & 0xFFFFFFFFu);
+        std::memcpy(value, &x, sizeof x);
+        break;
+    }
+    }
+}
+
+void storedefault(void* value, int code, double def) {
+    if (code == VT_FLOAT) {
+        const float x = tofloat(def);
+        std::memcpy(value, &x, sizeof x);
+    } else if (code == VT_DOUBLE) {
+        std::memcpy(value, &def, sizeof def);
+    } else {
+        storebits(value, code, lowbits(def));
+    }
+}
+
+// Parses the reply as the code's scanf conversion would and stores the value; false when the
+// reply yields none. Numbers out of range are narrowed rather than left to scanf, for which
+// they are undefined: integers keep their low bits, a float beyond its range is an infinity.
+bool storereply(void* value, int code, const char* reply) {
+    if (code == VT_CHAR) {
+        if (reply[0] == '\0') return false;
+        storebits(value, code, static_cast<unsigned char>(reply[0]));
+        return true;
+    }
+    if (code == VT_FLOAT || code == VT_DOUBLE) {
+        const char* s = skipspace(reply);
+        char* end = nullptr;
+        if (code == VT_FLOAT) {
+            const float x = std::strtof(s, &end);
+            if (end == s) return false;
+            std::memcpy(value, &x, sizeof x);
+        } else {
+            const double x = std::strtod(s, &end);
+            if (end == s) return false;
+            std::memcpy(value, &x, sizeof x);
+        }
+        return true;
+    }
+    std::uint64_t bits = 0;
+    if (!parseint(reply, &bits)) return false;
+    storebits(value, code, bits);
+    return true;
+}
+
+} // namespace
+
+void vin(const char* label, void* value, const char* type, double def, const char* unit) {
+    std::printf("%s [", label);
+    const std::int8_t code = cf(type);
+    if (code < VT_CHAR || code > VT_DOUBLE) {
+        std::puts("VIN ERROR");
+        return;
+    }
+    char reply[REPLYSIZE];
+    if (code == VT_STR) {
+        // The text itself is the default, and the type text never reaches the formatter here.
+        char* text = static_cast<char*>(value);
+        std::printf("%s] ? ", text);
+        readreply(reply);
+        if (reply[0] != '\0') std::memcpy(text, reply, std::strlen(reply) + 1);
+        return;
+    }
+    // A type text that the printer would refuse is refused before anything is read.
+    convspec cs;
+    if (!parsetype(type, code, &cs)) {
+        std::puts("VIN ERROR");
+        return;
+    }
+    alignas(double) unsigned char shown[VALUESIZE];
+    storedefault(shown, code, def);
+    vpr("", shown, type);
+    if (unit[0] != '\0') {
+        std::printf(" %s] ? ", unit);
+    } else {
+        std::fputs("] ? ", stdout);
+    }
+    readreply(reply);
+    if (!storereply(value, code, reply)) storedefault(value, code, def);
+}

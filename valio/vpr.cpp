@@ -1,0 +1,220 @@
+// The value printer: one value by its type text, with the fewest decimals for a bare floating
+// text, engineering notation where an exponent shows, and "," thousands separators.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "valio/kit.h"
+#include "valio/valio.h"
+
+namespace {
+
+// Normalising multiplies the mantissa by ten until the exponent is a multiple of three and the
+// mantissa at least 1: at most two steps to the multiple, three more for a mantissa that log10
+// left just below 1. The cap only keeps the loop bounded should that reasoning ever fail.
+constexpr int NORMALISEMAX = 8;
+
+bool isdigit09(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Appends n characters of a type text's literal text at text[*len], a doubled "%" as one.
+void putlit(char (&text)[PRINTEDSIZE], std::size_t* len, const char* s, std::size_t n) {
+    for (std::size_t i = 0; i < n && *len + 1 < sizeof text; ++i) {
+        text[(*len)++] = s[i];
+        if (s[i] == '%' && i + 1 < n && s[i + 1] == '%') ++i;
+    }
+    text[*len] = '\0';
+}
+
+// Writes a type text's literal text to standard output, a doubled "%" as one.
+void writelit(const char* s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        std::putchar(s[i]);
+        if (s[i] == '%' && i + 1 < n && s[i + 1] == '%') ++i;
+    }
+}
+
+// Formats at text[*len] and moves *len past what was written.
+template <typename... T>
+void putnum(char (&text)[PRINTEDSIZE], std::size_t* len, const char* fmt, T... args) {
+    std::snprintf(text + *len, sizeof text - *len, fmt, args...);
+    *len += std::strlen(text + *len);
+}
+
+// Scales a by 10^pow10; in two steps where 10^pow10 alone would overflow (subnormal values).
+double scale(double a, int pow10) {
+    if (pow10 <= DBL_MAX_10_EXP) return a * std::pow(10.0, pow10);
+    return a * std::pow(10.0, DBL_MAX_10_EXP) * std::pow(10.0, pow10 - DBL_MAX_10_EXP);
+}
+
+// Rewrites text as mantissa, " E", exponent and trail, the mantissa held at the value's own
+// precision (Mant is float or double). Returns the length of the mantissa, the separators'
+// anchor text. v is finite.
+template <typename Mant>
+std::size_t engineer(char (&text)[PRINTEDSIZE], double v, const char* trail) {
+    const double a = std::fabs(v);
+    int e = 0;
+    Mant m = 0; // a zero keeps mantissa 0 and exponent 0
+    if (a != 0) {
+        e = static_cast<int>(std::floor(std::log10(a)));
+        m = static_cast<Mant>(scale(a, -e));
+        for (int i = 0; i < NORMALISEMAX && !(std::abs(e) % 3 == 0 && m >= 1); ++i) {
+            m = static_cast<Mant>(m * 10);
+            --e;
+        }
+    }
+    const int sign = v > 0 ? 1 : v < 0 ? -1 : 0;
+    m = static_cast<Mant>(sign * m);
+    const int n = ndp(&m, std::is_same<Mant, float>::value ? "f" : "lf");
+    std::size_t len = 0;
+    putnum(text, &len, "%.*f", n, static_cast<double>(m));
+    const std::size_t mantlen = len;
+    putnum(text, &len, " E%d", e);
+    putlit(text, &len, trail, std::strlen(trail));
+    return mantlen;
+}
+
+// Inserts "," after every third digit counted leftwards from the end of the integer part of
+// text[0..anchorlen): from three before the anchor's last "." or two before its last digit.
+void separate(char (&text)[PRINTEDSIZE], std::size_t anchorlen) {
+    const char* dot = nullptr;
+    const char* digit = nullptr;
+    for (std::size_t i = 0; i < anchorlen; ++i) {
+        if (text[i] == '.') dot = text + i;
+        if (isdigit09(text[i])) digit = text + i;
+    }
+    long p = 0; // no anchor: no separators
+    if (dot != nullptr) {
+        p = static_cast<long>(dot - text) - 3;
+    } else if (digit != nullptr) {
+        p = static_cast<long>(digit - text) - 2;
+    }
+    std::size_t len = std::strlen(text);
+    for (; p >= 1; p -= 3) {
+        if (!isdigit09(text[p - 1])) continue;
+        if (len + 1 >= sizeof text) return; // cannot happen: PRINTEDSIZE allows for every one
+        const std::size_t at = static_cast<std::size_t>(p);
+        std::memmove(text + at + 1, text + at, len - at + 1);
+        text[at] = ',';
+        ++len;
+    }
+}
+
+// A text value goes straight to the console, so that a text of any length prints whole.
+void printtext(const convspec& cs, const char* value) {
+    char fmt[FORMATSIZE];
+    buildformat(fmt, cs, "");
+    writelit(cs.lead, cs.leadlen);
+    std::printf(fmt, value);
+    writelit(cs.trail, std::strlen(cs.trail));
+}
+
+} // namespace
+
+void vpr(const char* label, const void* value, const char* type) {
+    const std::int8_t code = cf(type);
+    convspec cs;
+    if (!parsetype(type, code, &cs)) {
+        std::puts("vpr ERROR");
+        return;
+    }
+    if (label[0] != '\0') std::printf("%s = ", label);
+    if (code == VT_STR) {
+        // The type text's literal text is printed whole, so a "\n" in it always shows.
+        printtext(cs, static_cast<const char*>(value));
+        return;
+    }
+
+    char text[PRINTEDSIZE];
+    std::size_t len = 0;
+    if (!cs.rebuilt) putlit(text, &len, cs.lead, cs.leadlen);
+    text[len] = '\0';
+    char fmt[FORMATSIZE];
+    bool floating = false;
+    double v = 0;
+    if (code == VT_FLOAT || code == VT_DOUBLE) {
+        floating = true;
+        if (code == VT_FLOAT) {
+            float f;
+            std::memcpy(&f, value, sizeof f);
+            v = f;
+        } else {
+            std::memcpy(&v, value, sizeof v);
+        }
+        if (cs.rebuilt) cs.prec = ndp(value, type);
+        buildformat(fmt, cs, "");
+        putnum(text, &len, fmt, v);
+    } else {
+        // Each kit width read as itself; unsigned conversions of a signed value show its bits at
+        // the width it is handed over in: the kit's 16-bit int (a char is handed as an int), or
+        // 32 bits for a long.
+        long long sv = 0;
+        unsigned long long bits = 0;
+        switch (code) {
+        case VT_CHAR: {
+            std::int8_t x;
+            std::memcpy(&x, value, sizeof x);
+            sv = x;
+            bits = static_cast<unsigned long long>(sv) & 0xFFFFu;
+            break;
+        }
+        case VT_SHORT:
+        case VT_INT: {
+            std::int16_t x;
+            std::memcpy(&x, value, sizeof x);
+            sv = x;
+            bits = static_cast<unsigned long long>(sv) & 0xFFFFu;
+            break;
+        }
+        case VT_USHORT:
+        case VT_UINT: {
+            std::uint16_t x;
+            std::memcpy(&x, value, sizeof x);
+            sv = x;
+            bits = x;
+            break;
+        }
+        case VT_LONG: {
+            std::int32_t x;
+            std::memcpy(&x, value, sizeof x);
+            sv = x;
+            bits = static_cast<unsigned long long>(sv) & 0xFFFFFFFFu;
+            break;
+        }
+        default: { // VT_ULONG
+            std::uint32_t x;
+            std::memcpy(&x, value, sizeof x);
+            sv = x;
+            bits = x;
+            break;
+        }
+        }
+        if (cs.conv == 'c') {
+            buildformat(fmt, cs, "");
+            putnum(text, &len, fmt, static_cast<int>(sv));
+        } else if (cs.conv == 'd' || cs.conv == 'i') {
+            buildformat(fmt, cs, "ll");
+            putnum(text, &len, fmt, sv);
+        } else {
+            buildformat(fmt, cs, "ll");
+            putnum(text, &len, fmt, bits);
+        }
+    }
+    std::size_t anchorlen = len;
+    putlit(text, &len, cs.trail, std::strlen(cs.trail));
+
+    // Any "e" or "E" starts the rewrite, even one of the literal text; an infinity or a NaN keeps
+    // its first text, since it has no exponent to normalise.
+    if (floating && std::strpbrk(text, "eE") != nullptr && std::isfinite(v)) {
+        anchorlen = code == VT_FLOAT ? engineer<float>(text, v, cs.trail)
+                                     : engineer<double>(text, v, cs.trail);
+    }
+    if (code >= VT_INT) separate(text, anchorlen);
+
+    // A "\n" that stood before a bare floating conversion was dropped with the text before it.
+    const bool addline = std::strchr(type, '\n') != nullptr && std::strchr(text, '\n') == nullptr;
+    std::printf(addline ? "%s\n" : "%s", text);
+}
