@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Whole-process benchmarks of threadfind, each against a baseline run pair by pair in one go:
+
+  1. a piped session of 10,000 searches over the shipped table against mawk doing the same
+     loading, filtering and printing (bench/search.awk), after checking that both write the
+     very same bytes;
+  2. start, load the shipped table and quit, against a program that only prints the menu
+     (median of paired runs), with the peak memory of both.
+
+Each run is started with posix_spawn and reaped with wait4, which gives its wall time and its
+peak resident memory. The order within a pair alternates, so neither side always runs on a
+warmer cache. Prints the ratios; exits non-zero only when a run fails or the outputs differ.
+
+Usage: compare.py THREADFIND MENUONLY DATAFILE [--pairs N] [--start-pairs N]
+"""
+import argparse
+import os
+import random
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+SEARCHES = 10_000
+
+
+def run(argv, stdin_path, stdout_path=os.devnull):
+    """One run: (wall seconds, peak resident KiB). Fails on a non-zero exit."""
+    fin = os.open(stdin_path, os.O_RDONLY)
+    fout = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    try:
+        actions = [(os.POSIX_SPAWN_DUP2, fin, 0), (os.POSIX_SPAWN_DUP2, fout, 1)]
+        t0 = time.perf_counter()
+        pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+        _, status, usage = os.wait4(pid, 0)
+        t1 = time.perf_counter()
+    finally:
+        os.close(fin)
+        os.close(fout)
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"{argv[0]} exited with {code}")
+    return t1 - t0, usage.ru_maxrss
+
+
+def records(datafile):
+    """The record lines' four numbers, read by the data file's columns (enough for picking
+    realistic search values; the program and the awk program do the real parsing)."""
+    out = []
+    indata = False
+    with open(datafile, "rb") as f:
+        for raw in f:
+            line = raw.decode("latin-1").strip(" \t\n\v\f\r")
+            if "STARTOFDATA" in line:
+                indata = True
+                continue
+            if not indata:
+                continue
+            if "ENDOFDATA" in line:
+                break
+            if not line or line.startswith(";"):
+                continue
+
+            def num(a, b):
+                try:
+                    return float(line[a:b])
+                except ValueError:
+                    return 0.0
+
+            out.append((num(12, 18), num(20, 27), num(28, 34), num(35, 41)))
+    return out
+
+
+def queries(datafile):
+    """SEARCHES searches near the table's own values, so that most of them list something."""
+    recs = [r for r in records(datafile) if all(v > 0 for v in r)]
+    if not recs:
+        sys.exit(f"{datafile}: no records to search near")
+    rnd = random.Random(5)
+    out = []
+    for _ in range(SEARCHES):
+        k = rnd.randrange(4)
+        value = rnd.choice(recs)[k] * rnd.uniform(0.97, 1.03)
+        err = rnd.choice(["0.5", "1", "2", "5"])
+        out.append(("abcd"[k], f"{value:.4g}", err))
+    return out
+
+
+def median_ratio(pairs):
+    return statistics.median(a / b for a, b in pairs)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("threadfind")
+    ap.add_argument("menuonly")
+    ap.add_argument("datafile")
+    ap.add_argument("--awk", default=shutil.which("mawk") or "/usr/bin/mawk")
+    ap.add_argument("--pairs", type=int, default=7, help="pairs of the 10,000-search session")
+    ap.add_argument("--start-pairs", type=int, default=51, help="pairs of start-load-quit")
+    args = ap.parse_args()
+    threadfind = os.path.abspath(args.threadfind)
+    menuonly = os.path.abspath(args.menuonly)
+    datafile = os.path.abspath(args.datafile)
+    awkprog = os.path.join(os.path.dirname(os.path.abspath(__file__)), "search.awk")
+
+    tmp = tempfile.mkdtemp(prefix="threadfind-bench-")
+    try:
+        # The program reads BOLTSPEC.DAT from its current directory: this one, for every run.
+        shutil.copy(datafile, os.path.join(tmp, "BOLTSPEC.DAT"))
+        os.chdir(tmp)
+        qs = queries(datafile)
+        with open("session.in", "w") as f:
+            f.write("".join(f"{k}{v}\n{e}\n" for k, v, e in qs) + "q")
+        with open("queries.txt", "w") as f:
+            f.write("".join(f"{k} {v} {e}\n" for k, v, e in qs))
+        with open("quit.in", "w") as f:
+            f.write("q")
+        prog = [threadfind]
+        awk = [args.awk, "-f", awkprog, "BOLTSPEC.DAT", "queries.txt"]
+
+        # Same work, same bytes: the awk program must print exactly what the program prints.
+        run(prog, "session.in", "prog.out")
+        run(awk, "quit.in", "awk.out")
+        with open("prog.out", "rb") as a, open("awk.out", "rb") as b:
+            pa, pb = a.read(), b.read()
+        if pa != pb:
+            sys.exit("the awk program and threadfind print different bytes for the session")
+        listed = pa.count(b":  ")
+
+        session = []
+        for i in range(args.pairs):
+            if i % 2 == 0:
+                t, _ = run(prog, "session.in")
+                a, _ = run(awk, "quit.in")
+            else:
+                a, _ = run(awk, "quit.in")
+                t, _ = run(prog, "session.in")
+            session.append((a, t))
+
+        start = []
+        mem = []
+        for i in range(args.start_pairs):
+            if i % 2 == 0:
+                t, tm = run(prog, "quit.in")
+                m, mm = run([menuonly], "quit.in")
+            else:
+                m, mm = run([menuonly], "quit.in")
+                t, tm = run(prog, "quit.in")
+            start.append((t, m))
+            mem.append((tm, mm))
+    finally:
+        os.chdir("/")
+        shutil.rmtree(tmp, ignore_errors=True)
+
+    def verdict(ok):
+        return "met" if ok else "MISSED"
+
+    r_session = median_ratio(session)
+    r_start = median_ratio(start)
+    r_mem = median_ratio(mem)
+    print(f"10,000-search session ({len(pa):,} bytes of output, {listed:,} records listed; "
+          f"outputs identical), {args.pairs} pairs:")
+    print(f"  threadfind median {statistics.median(t for _, t in session) * 1e3:.1f} ms, "
+          f"mawk median {statistics.median(a for a, _ in session) * 1e3:.1f} ms")
+    print(f"  mawk/threadfind ratio, median of pairs: {r_session:.1f}x "
+          f"(target >= 8x: {verdict(r_session >= 8)})")
+    print(f"start, load the shipped table, quit, {args.start_pairs} pairs:")
+    print(f"  threadfind median {statistics.median(t for t, _ in start) * 1e6:.0f} us, "
+          f"menu-only median {statistics.median(m for _, m in start) * 1e6:.0f} us")
+    print(f"  threadfind/menu-only wall time, median of pairs: {r_start:.2f}x "
+          f"(target <= 1.5x: {verdict(r_start <= 1.5)})")
+    print(f"  peak memory: threadfind {statistics.median(t for t, _ in mem)} KiB, "
+          f"menu-only {statistics.median(m for _, m in mem)} KiB, ratio {r_mem:.2f}x "
+          f"(target <= 1.2x: {verdict(r_mem <= 1.2)})")
+
+
+if __name__ == "__main__":
+    main()
