@@ -1,0 +1,30 @@
+// Test helper for the real-terminal test: reports each code that readkey returns together with
+// the terminal's modes right after it, so key decoding and mode restoring are seen on their own.
+#include "console/console.h"
+
+#include <cstdio>
+#include <cstring>
+#include <termios.h>
+#include <unistd.h>
+
+// Keys: s sets the screen, l reads one line through stdio, q quits; every key is reported.
+int main() {
+    std::printf("probe ready\n");
+    for (;;) {
+        int k = readkey();
+        termios t{};
+        bool ok = tcgetattr(STDIN_FILENO, &t) == 0;
+        std::printf("key %d echo %d icanon %d\n", k, ok && (t.c_lflag & ECHO) ? 1 : 0,
+                    ok && (t.c_lflag & ICANON) ? 1 : 0);
+        if (k == KEY_EOF || k == 'q') return 0;
+        if (k == 's') setscreen();
+        if (k == 'l') {
+            char line[80];
+            std::printf("line? ");
+            std::fflush(stdout);
+            if (!std::fgets(line, sizeof line, stdin)) line[0] = '\0';
+            line[std::strcspn(line, "\n")] = '\0';
+            std::printf("line [%s]\n", line);
+        }
+    }
+}

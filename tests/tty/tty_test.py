@@ -1,0 +1,398 @@
+#!/usr/bin/env python3
+# Real-terminal test: runs the key probe and threadfind inside a tmux pane and checks what only a
+# terminal shows: the cleared yellow-on-green screen, no echo, Escape against cursor keys, and the
+# terminal's modes after every way out. Exit code 77 (skipped) when tmux is not installed.
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+# Seconds any one wait may take: CI machines are slow and shared, and a wait ends as soon as the
+# text it looks for is on the screen.
+WAIT = float(os.environ.get("TF_TTY_WAIT", "30"))
+POLL = 0.05
+
+PROBE = os.environ.get("TF_KEYPROBE", "")
+APP = os.environ.get("TF_THREADFIND", "")
+
+
+def record(name, din, dmm, tpi, pmm):
+    """One record line in the data file's fixed columns."""
+    return f"{name:<12}{din:6.4f}  {dmm:7.4f} {tpi:6.3f} {pmm:6.4f}\n"
+
+
+FIXTURE = (
+    "Thread table for the terminal test\n"
+    "STARTOFDATA\n"
+    "; name      in      mm     tpi    mm\n"
+    + record("#6-32 UNC", 0.138, 3.5052, 32, 0.7938)
+    + record("1/4-20 UNC", 0.25, 6.35, 20, 1.27)
+    + record("1/4-28 UNF", 0.25, 6.35, 28, 0.9071)
+    + record("M6x1.0", 0.2362, 6.0, 25.4, 1.0)
+    + "ENDOFDATA\n"
+)
+
+MENU = [
+    "A - Find thread from diameter in inches",
+    "B - Find thread from diameter in millimeters",
+    "C - Find thread from pitch in tpi (threads per inch)",
+    "D - Find thread from pitch in millimeters",
+    "M - Display this menu",
+    "Q - Quit",
+    "",
+]
+PROMPT = "(A,B,C,D,M,Q) ? "
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+class Pane:
+    """A tmux server of its own (own socket and socket directory) with one 80x25 pane running an
+    interactive dash, which leaves the terminal's modes alone, so whatever a program leaves
+    behind is what the next command sees."""
+
+    count = 0
+
+    def __init__(self, cwd):
+        Pane.count += 1
+        self.tmp = tempfile.mkdtemp(prefix="tf-tty-")
+        self.env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        self.env["TMUX_TMPDIR"] = self.tmp
+        self.sock = f"tf{os.getpid()}n{Pane.count}"
+        self.marks = 0
+        shell = shutil.which("dash") or "/bin/sh"
+        self.shellname = os.path.basename(shell)
+        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-c", cwd,
+                  f"env PS1='$ ' ENV= {shell} -i")
+        self.wait(lambda: self.lines()[0].startswith("$"), "the shell prompt")
+        self.tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+
+    def tmux(self, *args):
+        r = subprocess.run(["tmux", "-L", self.sock, "-f", "/dev/null", *args], env=self.env,
+                           capture_output=True, text=True, timeout=WAIT)
+        if r.returncode != 0:
+            raise AssertionError(f"tmux {' '.join(args)}: {r.stderr.strip()}")
+        return r.stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.sock, "kill-server"], env=self.env,
+                       capture_output=True, timeout=WAIT)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def keys(self, *names):
+        self.tmux("send-keys", *names)
+
+    def type(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def lines(self):
+        return [l.rstrip() for l in self.tmux("capture-pane", "-p", "-J").split("\n")[:-1]]
+
+    def screen(self):
+        return "\n".join(self.lines())
+
+    def coloured(self):
+        return self.tmux("capture-pane", "-p", "-e")
+
+    def cursor(self):
+        x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
+        return int(x), int(y)
+
+    def wait(self, ok, what):
+        end = time.monotonic() + WAIT
+        while True:
+            try:
+                if ok():
+                    return
+            except (IndexError, ValueError):
+                pass
+            if time.monotonic() > end:
+                raise AssertionError(f"no {what} within {WAIT}s; screen:\n{self.screen()}")
+            time.sleep(POLL)
+
+    def waittext(self, pattern):
+        found = []
+
+        def ok():
+            m = re.search(pattern, self.screen(), re.M)
+            if m:
+                found.append(m)
+            return m is not None
+
+        self.wait(ok, repr(pattern))
+        return found[0]
+
+    def clear(self):
+        """Empties the screen so that waits see only what comes next."""
+        self.type("printf '\\033[H\\033[2J'")
+        self.keys("Enter")
+        self.wait(lambda: self.lines()[0] == "$" and not any(self.lines()[1:]), "a clear screen")
+
+    def run(self, cmd):
+        """Starts cmd in the shell; finish() gives its exit status once the shell is back."""
+        self.type(cmd)
+        self.keys("Enter")
+
+    def finish(self):
+        # The status is asked for as a command of its own: a job that ends by Ctrl-C takes the
+        # rest of its command line with it.
+        self.wait(lambda: self.tmux("display-message", "-p", "#{pane_current_command}").strip()
+                  == self.shellname and [l for l in self.lines() if l][-1] == "$",
+                  "the shell prompt back")
+        self.marks += 1
+        self.type(f'echo "end{self.marks} rc=$?"')
+        self.keys("Enter")
+        return int(self.waittext(rf"^end{self.marks} rc=(\d+)$").group(1))
+
+    def shell(self, cmd):
+        """Runs cmd to its end and gives its output lines as shown, wrapped lines joined."""
+        self.clear()
+        self.run(cmd)
+        self.finish()
+        out = self.lines()
+        return out[1:out.index(f'$ echo "end{self.marks} rc=$?"')]
+
+    def modes(self):
+        """The pane terminal's local modes, read from outside the pane."""
+        fd = os.open(self.tty, os.O_RDONLY | os.O_NOCTTY)
+        try:
+            lflag = termios.tcgetattr(fd)[3]
+        finally:
+            os.close(fd)
+        return {"echo": bool(lflag & termios.ECHO), "icanon": bool(lflag & termios.ICANON),
+                "isig": bool(lflag & termios.ISIG)}
+
+    def waitmodes(self, **want):
+        self.wait(lambda: all(self.modes()[k] == v for k, v in want.items()), f"modes {want}")
+
+
+class TermTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tf-tty-run-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.pane = Pane(self.dir)
+        self.addCleanup(self.pane.close)
+        self.before = self.pane.shell("stty -g")
+
+    def assertModesAsBefore(self):
+        self.assertEqual(self.pane.shell("stty -g"), self.before)
+        flags = set(re.split(r"[\s;]+", " ".join(self.pane.shell("stty -a"))))
+        self.assertLessEqual({"echo", "icanon", "isig"}, flags)
+
+    def assertKeyMode(self):
+        self.pane.waitmodes(echo=False, icanon=False)
+        self.assertTrue(self.pane.modes()["isig"], "Ctrl-C must stay a signal")
+
+
+class ProbeTest(TermTest):
+    """The key reader alone, through a probe that prints each code and the modes after it."""
+
+    def start(self, cmd=None):
+        self.pane.clear()
+        self.pane.run(cmd or PROBE)
+        self.pane.waittext(r"^probe ready$")
+        self.assertKeyMode()
+
+    def probelines(self):
+        out = self.pane.lines()
+        i = len(out) - 1 - out[::-1].index("probe ready")
+        return [l for l in out[i + 1:] if l]
+
+    def test_each_key_gives_one_code(self):
+        # tmux sends these as: a byte, CSI A, SS3 P, CSI 1 5 ~, CSI 1 ; 5 A, ESC x, lone ESC.
+        cases = [("x", 120), ("Up", 0), ("F1", 0), ("F5", 0), ("C-Up", 0), ("M-x", 0),
+                 ("C-a", 1), ("Escape", 27), ("Down", 0), ("Escape", 27)]
+        self.start()
+        for n, (key, _) in enumerate(cases, 1):
+            self.pane.keys(key)
+            self.pane.wait(lambda: len(self.probelines()) >= n, f"the code of {key}")
+            self.assertKeyMode()
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+        want = [f"key {code} echo 1 icanon 1" for _, code in cases] + ["key 113 echo 1 icanon 1"]
+        # Exactly one line per key and nothing echoed between them.
+        self.assertEqual(self.probelines()[:len(want)], want)
+        self.assertModesAsBefore()
+
+    def test_line_read_after_a_key_has_echo_and_editing(self):
+        self.start()
+        self.pane.keys("l")
+        self.pane.waittext(r"^line\?$")
+        self.pane.waitmodes(echo=True, icanon=True)
+        self.pane.type("hello wox")
+        self.pane.keys("BSpace")
+        self.pane.type("rld")
+        self.pane.keys("Enter")
+        self.pane.waittext(r"^line \[hello world\]$")
+        self.assertIn("line? hello world", self.pane.lines())
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+
+    def test_typed_ahead_keys_are_kept_in_order(self):
+        self.start()
+        self.pane.type("ab")
+        self.pane.keys("l")
+        self.pane.type("cd")
+        self.pane.keys("Enter")
+        self.pane.waittext(r"^line \[cd\]$")
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.probelines()
+        self.assertEqual(out[:4], ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
+                                   "key 108 echo 1 icanon 1", "line? cd"])
+        self.assertEqual(out[4:6], ["line [cd]", "key 113 echo 1 icanon 1"])
+
+    def test_setscreen_clears_to_yellow_on_green(self):
+        self.start()
+        self.pane.keys("s")
+        self.pane.wait(lambda: not any(self.pane.lines()), "a cleared screen")
+        self.assertEqual(self.pane.cursor(), (0, 0))
+        self.pane.keys("x")
+        self.pane.wait(lambda: self.pane.lines()[0] == "key 120 echo 1 icanon 1", "the key line")
+        first = self.pane.coloured().split("\n")[0]
+        codes = set(";".join(SGR.findall(first.split("key")[0])).split(";"))
+        self.assertEqual(codes, {"93", "42"}, repr(first))
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+
+    def test_signal_restores_modes_then_takes_default_action(self):
+        for how, sig in [("C-c", signal.SIGINT), ("kill", signal.SIGTERM),
+                         ("kill", signal.SIGHUP), ("C-\\", signal.SIGQUIT)]:
+            with self.subTest(signal=sig.name):
+                self.start(f"ulimit -c 0; sh -c 'echo pid=$$; exec {PROBE}'")
+                pid = int(self.pane.waittext(r"^pid=(\d+)$").group(1))
+                if how == "kill":
+                    os.kill(pid, sig)
+                else:
+                    self.pane.keys(how)
+                self.assertEqual(self.pane.finish(), 128 + sig)
+                self.assertModesAsBefore()
+
+    def test_suspend_gives_shell_its_modes_and_resume_waits_again(self):
+        self.start()
+        self.pane.keys("C-z")
+        self.pane.waittext(r"Stopped")
+        self.pane.waitmodes(echo=True, icanon=True)
+        self.assertEqual(self.pane.shell("stty -g"), self.before)
+        self.pane.type("fg")
+        self.pane.keys("Enter")
+        self.assertKeyMode()
+        self.pane.keys("x")
+        self.pane.waittext(r"^key 120 echo 1 icanon 1$")
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+        self.assertModesAsBefore()
+
+
+class PipeTest(unittest.TestCase):
+    """Off a terminal: no control sequence at all, and each byte of the input is one key."""
+
+    def probe(self, data):
+        r = subprocess.run([PROBE], input=data, capture_output=True, timeout=WAIT)
+        self.assertEqual(r.returncode, 0)
+        return r.stdout.decode()
+
+    def test_bytes_are_keys_and_screen_setup_writes_nothing(self):
+        for name, data, codes in [
+            ("setscreen then an arrow key's bytes", b"s\x1b[Aq", [115, 27, 91, 65, 113]),
+            ("end of input", b"x", [120, -1]),
+            ("high byte and NUL", b"\xff\x00q", [255, 0, 113]),
+        ]:
+            with self.subTest(name):
+                self.assertEqual(self.probe(data), "probe ready\n" + "".join(
+                    f"key {c} echo 0 icanon 0\n" for c in codes))
+
+    def test_line_after_a_key_comes_from_the_same_stream(self):
+        self.assertEqual(self.probe(b"lhello\nq"), "probe ready\nkey 108 echo 0 icanon 0\n"
+                         "line? line [hello]\nkey 113 echo 0 icanon 0\n")
+
+
+class AppTest(TermTest):
+    """threadfind on a terminal, with a small data file in its working directory."""
+
+    def setUp(self):
+        super().setUp()
+        with open(os.path.join(self.dir, "BOLTSPEC.DAT"), "w") as f:
+            f.write(FIXTURE)
+
+    def start(self):
+        self.pane.clear()
+        self.pane.run(APP)
+        self.pane.wait(lambda: self.pane.lines()[7] == PROMPT.rstrip(), "the choice prompt")
+        self.assertKeyMode()
+
+    def test_session_from_menu_to_escape(self):
+        self.start()
+        # Cleared and homed: the menu starts on the top line, the shell's lines are gone.
+        self.assertEqual(self.pane.lines()[:8], MENU + [PROMPT.rstrip()])
+        self.assertEqual(self.pane.cursor(), (len(PROMPT), 7))
+        first = self.pane.coloured().split("\n")[0]
+        self.assertEqual(set(";".join(SGR.findall(first.split("A -")[0])).split(";")),
+                         {"93", "42"}, repr(first))
+
+        self.pane.keys("a")
+        self.pane.waittext(r"^Thread diameter \[0\.138 in\] \?$")
+        self.pane.waitmodes(echo=True, icanon=True)
+        self.assertEqual(self.pane.lines()[7], PROMPT.rstrip(), "the menu key is not echoed")
+        self.pane.type("0.25")
+        self.pane.keys("Enter")
+        self.pane.waittext(r"^Allowable diameter error \[1 %\] \?$")
+        self.pane.keys("Enter")
+        self.pane.wait(lambda: self.pane.lines()[15] == PROMPT.rstrip(), "the next prompt")
+        self.assertEqual(self.pane.lines()[8:16], [
+            "Thread diameter [0.138 in] ? 0.25",
+            "Allowable diameter error [1 %] ?",
+            "",
+            "Name, diam (in), pitch (tpi), diam (mm), pitch (mm)",
+            "",
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071",
+            PROMPT.rstrip(),
+        ])
+        self.assertKeyMode()
+
+        self.pane.keys("Up")
+        self.pane.wait(lambda: self.pane.lines()[24] == PROMPT.rstrip(), "the menu again")
+        self.assertEqual(self.pane.lines()[15:25],
+                         [PROMPT.rstrip(), "NOT A VALID OPTION"] + MENU + [PROMPT.rstrip()])
+        self.assertKeyMode()
+
+        self.pane.keys("Escape")
+        self.assertEqual(self.pane.finish(), 0)
+        # The colours stay as the program set them: nothing after it resets them.
+        codes = set(";".join(SGR.findall(self.pane.coloured())).split(";"))
+        self.assertEqual(codes, {"93", "42"})
+        self.assertModesAsBefore()
+
+    def test_ctrl_c_ends_with_modes_back(self):
+        self.start()
+        self.pane.keys("C-c")
+        self.assertEqual(self.pane.finish(), 128 + signal.SIGINT)
+        self.assertModesAsBefore()
+
+
+def main():
+    names = sys.argv[1:]
+    if shutil.which("tmux") is None and any(not n.startswith("PipeTest") for n in names):
+        print("SKIP: tmux is not installed, so there is no terminal to drive "
+              "(apt-get install tmux)")
+        return 77
+    need = {"PipeTest": PROBE, "ProbeTest": PROBE, "AppTest": APP}
+    for n in names:
+        prog = need.get(n.split(".")[0])
+        if not prog or not os.access(prog, os.X_OK):
+            print(f"{n}: no program to test at {prog!r} (TF_KEYPROBE, TF_THREADFIND)")
+            return 2
+    suite = unittest.defaultTestLoader.loadTestsFromNames(names, sys.modules[__name__])
+    ok = unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful()
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
