@@ -106,7 +106,8 @@ extern "C" void onresume(int) {
 }
 
 // Installs the handlers for the length of one key wait. A signal that the caller's parent set
-// to be ignored (nohup, say) stays ignored.
+// to be ignored (nohup, say) stays ignored; SIGCONT resumes the process whatever its handler,
+// so ours goes in regardless.
 void arm() {
     struct sigaction act {};
     sigemptyset(&act.sa_mask);
@@ -180,6 +181,8 @@ int afterescape() {
 
 // One key with echo and line editing off and the signal keys kept, the terminal's own modes
 // back before returning. TCSANOW rather than TCSAFLUSH, so typed-ahead input is never dropped.
+// Reading fd 0 past the stdin stream skips nothing: on a terminal in its own (canonical) modes
+// each read hands the stream one line at most, and the value prompts consume whole lines.
 int termkey() {
     termios own;
     if (tcgetattr(STDIN_FILENO, &own) != 0) {
