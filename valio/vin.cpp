@@ -35,6 +35,10 @@ void readreply(char (&reply)[REPLYSIZE]) {
         if (n + 1 < sizeof reply) reply[n++] = static_cast<char>(c);
     }
     reply[n] = '\0';
+    // A Ctrl-D at a terminal ends only this reply; without clearing the stream's end-of-file
+    // mark every later prompt would take its default at once. On a pipe or file the next read
+    // meets the end again.
+    if (std::feof(stdin) || std::ferror(stdin)) std::clearerr(stdin);
 }
 
 // The integer at the start of s as scanf's decimal conversions match it (white space, a sign,

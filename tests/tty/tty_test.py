@@ -370,6 +370,30 @@ class AppTest(TermTest):
         self.assertEqual(codes, {"93", "42"})
         self.assertModesAsBefore()
 
+    def test_ctrl_d_at_a_prompt_ends_only_that_reply(self):
+        self.start()
+        self.pane.keys("a")
+        self.pane.waittext(r"^Thread diameter \[0\.138 in\] \?$")
+        self.pane.keys("C-d")
+        # The default stands and the next prompt still reads a line of its own.
+        self.pane.waittext(r"^Thread diameter \[0\.138 in\] \? Allowable diameter error \[1 %\] \?$")
+        self.pane.waitmodes(echo=True, icanon=True)
+        self.pane.type("43")
+        self.pane.keys("Enter")
+        self.pane.wait(lambda: self.pane.lines()[14] == PROMPT.rstrip(), "the next prompt")
+        self.assertEqual(self.pane.lines()[8:15], [
+            "Thread diameter [0.138 in] ? Allowable diameter error [1 %] ? 43",
+            "",
+            "Name, diam (in), pitch (tpi), diam (mm), pitch (mm)",
+            "",
+            "  0:  #6-32 UNC   , 0.1380, 32.0000, 3.5052, 0.7938",
+            "  3:  M6x1.0      , 0.2362, 25.4000, 6.0000, 1.0000",
+            PROMPT.rstrip(),
+        ])
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+        self.assertModesAsBefore()
+
     def test_ctrl_c_ends_with_modes_back(self):
         self.start()
         self.pane.keys("C-c")
