@@ -7,17 +7,20 @@
   2. start, load the shipped table and quit, against a program that only prints the menu
      (median of paired runs), with the peak memory of both.
 
-Each run is started with posix_spawn and reaped with wait4, which gives its wall time and its
-peak resident memory. The order within a pair alternates, so neither side always runs on a
-warmer cache. Prints the ratios; exits non-zero only when a run fails or the outputs differ.
+Each timed run is started with posix_spawn and reaped with wait4 around a monotonic clock. The
+order within a pair alternates, so neither side always runs on a warmer cache. Peak memory comes
+from separate runs under PEAKRSS (bench/peakrss.cpp), a tiny static launcher: a child's peak
+starts from its parent's resident size at exec, which for this interpreter is tens of MiB.
+Prints the ratios; exits non-zero only when a run fails or the outputs differ.
 
-Usage: compare.py THREADFIND MENUONLY DATAFILE [--pairs N] [--start-pairs N]
+Usage: compare.py THREADFIND MENUONLY PEAKRSS DATAFILE [--pairs N] [--start-pairs N]
 """
 import argparse
 import os
 import random
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -26,14 +29,14 @@ SEARCHES = 10_000
 
 
 def run(argv, stdin_path, stdout_path=os.devnull):
-    """One run: (wall seconds, peak resident KiB). Fails on a non-zero exit."""
+    """One run's wall time in seconds. Fails on a non-zero exit."""
     fin = os.open(stdin_path, os.O_RDONLY)
     fout = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     try:
         actions = [(os.POSIX_SPAWN_DUP2, fin, 0), (os.POSIX_SPAWN_DUP2, fout, 1)]
         t0 = time.perf_counter()
         pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
-        _, status, usage = os.wait4(pid, 0)
+        _, status = os.waitpid(pid, 0)
         t1 = time.perf_counter()
     finally:
         os.close(fin)
@@ -41,7 +44,15 @@ def run(argv, stdin_path, stdout_path=os.devnull):
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
         sys.exit(f"{argv[0]} exited with {code}")
-    return t1 - t0, usage.ru_maxrss
+    return t1 - t0
+
+
+def peak(peakrss, argv, stdin_path):
+    """One run's peak resident memory in KiB, as the static launcher reports it."""
+    with open(stdin_path, "rb") as fin:
+        r = subprocess.run([peakrss] + argv, stdin=fin, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, check=True)
+    return int(r.stderr.split()[-1])
 
 
 def records(datafile):
@@ -95,6 +106,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("threadfind")
     ap.add_argument("menuonly")
+    ap.add_argument("peakrss")
     ap.add_argument("datafile")
     ap.add_argument("--awk", default=shutil.which("mawk") or "/usr/bin/mawk")
     ap.add_argument("--pairs", type=int, default=7, help="pairs of the 10,000-search session")
@@ -102,6 +114,7 @@ def main():
     args = ap.parse_args()
     threadfind = os.path.abspath(args.threadfind)
     menuonly = os.path.abspath(args.menuonly)
+    peakrss = os.path.abspath(args.peakrss)
     datafile = os.path.abspath(args.datafile)
     awkprog = os.path.join(os.path.dirname(os.path.abspath(__file__)), "search.awk")
 
@@ -132,24 +145,26 @@ def main():
         session = []
         for i in range(args.pairs):
             if i % 2 == 0:
-                t, _ = run(prog, "session.in")
-                a, _ = run(awk, "quit.in")
+                t = run(prog, "session.in")
+                a = run(awk, "quit.in")
             else:
-                a, _ = run(awk, "quit.in")
-                t, _ = run(prog, "session.in")
+                a = run(awk, "quit.in")
+                t = run(prog, "session.in")
             session.append((a, t))
 
         start = []
         mem = []
         for i in range(args.start_pairs):
             if i % 2 == 0:
-                t, tm = run(prog, "quit.in")
-                m, mm = run([menuonly], "quit.in")
+                t = run(prog, "quit.in")
+                m = run([menuonly], "quit.in")
             else:
-                m, mm = run([menuonly], "quit.in")
-                t, tm = run(prog, "quit.in")
+                m = run([menuonly], "quit.in")
+                t = run(prog, "quit.in")
             start.append((t, m))
-            mem.append((tm, mm))
+        for _ in range(11):
+            mem.append((peak(peakrss, prog, "quit.in"), peak(peakrss, [menuonly], "quit.in")))
+
     finally:
         os.chdir("/")
         shutil.rmtree(tmp, ignore_errors=True)

@@ -239,11 +239,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string full = line.c_str();
     const std::string kept = line.substr(0, REPLYBUF).c_str();
 
-    // What the printer shows for the converted default, to compare the prompt's middle part.
+    // What the printer shows for the converted default, to compare the prompt's middle part
+    // (not for a NaN default, whose sign the prompt may drop).
     const parsed defval = convdefault(def, code);
     std::string shown;
     bool haveshown = false;
-    if (code >= 0 && code != VT_STR && defval.kind == parsed::VALUE) {
+    if (code >= 0 && code != VT_STR && defval.kind == parsed::VALUE && !defval.isnan) {
         alignas(8) unsigned char tmp[8];
         std::memcpy(tmp, defval.bytes, sizeof tmp);
         fuzzh::sink out;

@@ -57,7 +57,7 @@ for t in $targets; do
         grep -E '^stat::number_of_executed_units' "$work/$t.log" || true
     else
         echo "FAIL fuzz_$t: finding saved in $work/findings-$t/ (log $work/$t.log):"
-        grep -E 'property broken|ERROR|runtime error|SUMMARY' "$work/$t.log" | head -5
+        grep -E '^property broken|^==[0-9]+== ERROR|runtime error|^SUMMARY' "$work/$t.log" | head -5
         status=1
     fi
 done

@@ -1,0 +1,36 @@
+#!/bin/sh
+# Builds the benchmarks (default build type, as shipped) and runs them: the parts under Google
+# Benchmark, then the whole process against its baselines (bench/compare.py: a 10,000-search
+# session against mawk, start-load-quit and peak memory against a menu-only program), then the
+# heap allocation check (bench/allocs.py). Prints ratios; machines differ, absolute times do not
+# carry over. Exits non-zero only when something fails to run or the outputs differ.
+# Usage: bench/run.sh [--quick]   (--quick: fewer pairs, for a smoke run)
+set -eu
+cd "$(dirname "$0")/.."
+build=${BENCH_BUILD_DIR:-build-bench}
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+pairs="--pairs 9 --start-pairs 51"
+mintime=0.2
+if [ "${1:-}" = "--quick" ]; then
+    pairs="--pairs 3 --start-pairs 31"
+    mintime=0.05
+fi
+
+cmake -S . -B "$build" -DTHREADFIND_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$jobs" --target threadfind threadfind_bench menuonly peakrss >/dev/null
+. "./$build/bench/paths.sh"
+
+echo "--- parts (Google Benchmark)"
+"$parts" --benchmark_min_time="$mintime"
+
+echo "--- whole process"
+# shellcheck disable=SC2086
+python3 bench/compare.py "$threadfind" "$menuonly" "$peakrss" data/BOLTSPEC.DAT $pairs
+
+echo "--- heap allocation (valgrind callgrind)"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/threadfind-bench-XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+cp data/BOLTSPEC.DAT "$tmp/"
+printf 'a0.25\n1\nB6\n\nc20\n5\nD1\n0\nxmQ' >"$tmp/session.in"
+python3 bench/allocs.py "$threadfind" "$tmp/session.in" "$tmp"
