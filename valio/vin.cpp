@@ -109,15 +109,19 @@ bool storereply(void* value, int code, const char* reply) {
         return true;
     }
     if (code == VT_FLOAT || code == VT_DOUBLE) {
-        const char* s = skipspace(reply);
-        char* end = nullptr;
+        // Whether the reply holds a number is scanf's call: it matches the longest text that
+        // could begin a number, so "0x" or "infin" give no conversion, where strtod would read
+        // a 0 or an infinity. The match is made without storing anything (an overflowing
+        // conversion into an object is undefined); the value then comes from strtod or strtof,
+        // which read the same number and give an infinity of its sign beyond the range.
+        int matched = -1;
+        std::sscanf(reply, "%*f%n", &matched);
+        if (matched < 0) return false;
         if (code == VT_FLOAT) {
-            const float x = std::strtof(s, &end);
-            if (end == s) return false;
+            const float x = std::strtof(reply, nullptr);
             std::memcpy(value, &x, sizeof x);
         } else {
-            const double x = std::strtod(s, &end);
-            if (end == s) return false;
+            const double x = std::strtod(reply, nullptr);
             std::memcpy(value, &x, sizeof x);
         }
         return true;

@@ -150,6 +150,11 @@ const vincase CHOICES[] = {
     {"UnsignedLongReplyWraps", "N", "lu", 5, "", UL(7), "4294967296\n", "N [5] ? ", UL(0), ""},
     {"FloatReplyOverflowsToInfinity", "X", "f", 1, "", F(0), "1e40\n", "X [1] ? ", F(FINF), ""},
     {"FloatReplyOverflowsNegative", "X", "f", 1, "", F(0), "-1e40\n", "X [1] ? ", F(-FINF), ""},
+    // A text that only begins like a number is no number, as the formatted-input rules match it.
+    {"HexPrefixAloneTakesDefault", "X", "lf", 1, "", D(0), "0x\n", "X [1] ? ", D(1), ""},
+    {"HexPrefixThenJunkTakesDefault", "X", "lf", 1, "", D(0), "0xg\n", "X [1] ? ", D(1), ""},
+    {"InfinityCutShortTakesDefault", "X", "f", 1, "", F(0), "infin\n", "X [1] ? ", F(1), ""},
+    {"ExponentWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), "2.5e\n", "X [1] ? ", D(2.5), ""},
     {"FloatDefaultOverflowsToInfinity", "X", "f", 1e40, "", F(0), "\n", "X [inf] ? ", F(FINF), ""},
     {"DefaultBeyond64BitsKeepsLowBits", "N", "ld", -(18446744073709551616.0 + 20480.0), "", L(7),
      "\n", "N [-20,480] ? ", L(-20480), ""},
