@@ -49,10 +49,10 @@ void showmenu() {
 } // namespace
 
 int askch(const char* prompt) {
-    std::printf("%s", prompt);
+    std::fputs(prompt, stdout); // unchanged: a "%" in it is not a conversion
     const int key = readkey();
     // The line end follows every answer, end of input too, so the next output starts afresh.
-    std::printf("\n");
+    std::putchar('\n');
     if (key == KEY_EOF) return KEY_EOF;
     const int code = key & 0xff;
     if (code >= 'A' && code <= 'Z') return code + ('a' - 'A');

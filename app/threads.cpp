@@ -47,7 +47,7 @@ int rawnext(textin& in) {
         in.ahead = EOF;
         return c;
     }
-    return std::getc(in.f);
+    return getc_unlocked(in.f); // one thread only: no stream lock per byte
 }
 
 int nextch(textin& in) {

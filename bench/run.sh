@@ -33,4 +33,9 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/threadfind-bench-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 cp data/BOLTSPEC.DAT "$tmp/"
 printf 'a0.25\n1\nB6\n\nc20\n5\nD1\n0\nxmQ' >"$tmp/session.in"
-python3 bench/allocs.py "$threadfind" "$tmp/session.in" "$tmp"
+# Linked statically, libc's functions sit inside the binary and cannot be told apart from the
+# program's own, so the heap check runs on the dynamically linked form of the same sources.
+dyn=${BENCH_DYN_BUILD_DIR:-build-bench-dyn}
+cmake -S . -B "$dyn" -DBUILD_TESTING=OFF -DTHREADFIND_STATIC=OFF >/dev/null
+cmake --build "$dyn" -j"$jobs" --target threadfind >/dev/null
+python3 bench/allocs.py "$dyn/app/threadfind" "$tmp/session.in" "$tmp"

@@ -56,9 +56,19 @@ struct sigslot {
 };
 sigslot slots[NSIGS];
 
+// Whether a stream is a terminal, asked of the system once per descriptor: the answer stays the
+// same for every key of a run, and asking again would cost a system call per key. A stream
+// without a descriptor (fmemopen, fopencookie) is never a terminal.
 bool interm(std::FILE* f) {
-    int fd = fileno(f);
-    return fd >= 0 && isatty(fd) == 1;
+    static int askedfd = -1;
+    static bool answer = false;
+    const int fd = fileno(f);
+    if (fd < 0) return false;
+    if (fd != askedfd) {
+        answer = isatty(fd) == 1;
+        askedfd = fd;
+    }
+    return answer;
 }
 
 // The handlers below use only async-signal-safe calls (tcsetattr, sigaction, sigprocmask,

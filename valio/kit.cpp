@@ -121,12 +121,30 @@ bool parsetype(const char* type, int code, convspec* cs) {
 }
 
 void buildformat(char (&fmt)[FORMATSIZE], const convspec& cs, const char* length) {
-    // parsetype keeps width and precision within FIELDMAX; the clamp shows the compiler so.
-    char width[FIELDDIGITS + 1] = "";
-    char prec[1 + FIELDDIGITS + 1] = "";
-    if (cs.width >= 0) std::snprintf(width, sizeof width, "%d", std::min(cs.width, FIELDMAX));
-    if (cs.prec >= 0) std::snprintf(prec, sizeof prec, ".%d", std::min(cs.prec, FIELDMAX));
-    std::snprintf(fmt, sizeof fmt, "%%%s%s%s%s%c", cs.flags, width, prec, length, cs.conv);
+    // Assembled by hand: this runs for every value printed, and formatting the format itself
+    // would cost more than printing the value. Widths and precisions stay within FIELDMAX (two
+    // digits), lengths within "ll"; the bound on n keeps every store inside fmt all the same.
+    std::size_t n = 0;
+    const auto put = [&](char c) {
+        if (n + 1 < sizeof fmt) fmt[n++] = c;
+    };
+    const auto putfield = [&](int v) {
+        v = std::min(v, FIELDMAX);
+        if (v >= 10) put(static_cast<char>('0' + v / 10));
+        put(static_cast<char>('0' + v % 10));
+    };
+    put('%');
+    for (const char* f = cs.flags; *f != '\0'; ++f)
+        put(*f);
+    if (cs.width >= 0) putfield(cs.width);
+    if (cs.prec >= 0) {
+        put('.');
+        putfield(cs.prec);
+    }
+    for (const char* l = length; *l != '\0'; ++l)
+        put(*l);
+    put(cs.conv);
+    fmt[n] = '\0';
 }
 
 float tofloat(double d) {

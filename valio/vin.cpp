@@ -135,7 +135,10 @@ bool storereply(void* value, int code, const char* reply) {
 } // namespace
 
 void vin(const char* label, void* value, const char* type, double def, const char* unit) {
-    std::printf("%s [", label);
+    // Plain texts go out through fputs: the same bytes as printf with "%s", without parsing a
+    // format on every prompt.
+    std::fputs(label, stdout);
+    std::fputs(" [", stdout);
     const std::int8_t code = cf(type);
     if (code < VT_CHAR || code > VT_DOUBLE) {
         std::puts("VIN ERROR");
@@ -145,7 +148,8 @@ void vin(const char* label, void* value, const char* type, double def, const cha
     if (code == VT_STR) {
         // The text itself is the default, and the type text never reaches the formatter here.
         char* text = static_cast<char*>(value);
-        std::printf("%s] ? ", text);
+        std::fputs(text, stdout);
+        std::fputs("] ? ", stdout);
         readreply(reply);
         if (reply[0] != '\0') std::memcpy(text, reply, std::strlen(reply) + 1);
         return;
@@ -160,7 +164,9 @@ void vin(const char* label, void* value, const char* type, double def, const cha
     storedefault(shown, code, def);
     vpr("", shown, type);
     if (unit[0] != '\0') {
-        std::printf(" %s] ? ", unit);
+        std::putchar(' ');
+        std::fputs(unit, stdout);
+        std::fputs("] ? ", stdout);
     } else {
         std::fputs("] ? ", stdout);
     }

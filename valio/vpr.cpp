@@ -121,7 +121,10 @@ void vpr(const char* label, const void* value, const char* type) {
         std::puts("vpr ERROR");
         return;
     }
-    if (label[0] != '\0') std::printf("%s = ", label);
+    if (label[0] != '\0') {
+        std::fputs(label, stdout);
+        std::fputs(" = ", stdout);
+    }
     if (code == VT_STR) {
         // The type text's literal text is printed whole, so a "\n" in it always shows.
         printtext(cs, static_cast<const char*>(value));
@@ -216,5 +219,7 @@ void vpr(const char* label, const void* value, const char* type) {
 
     // A "\n" that stood before a bare floating conversion was dropped with the text before it.
     const bool addline = std::strchr(type, '\n') != nullptr && std::strchr(text, '\n') == nullptr;
-    std::printf(addline ? "%s\n" : "%s", text);
+    // fputs writes the text unchanged, "%" and all, as printf with "%s" would.
+    std::fputs(text, stdout);
+    if (addline) std::putchar('\n');
 }

@@ -103,4 +103,31 @@ TEST(ListMatchesTable, IndexRightAlignedInThreeColumns) {
                   "100:  X, 1.0000, 3.0000, 2.0000, 4.0000\n");
 }
 
+// A listed line is kept for the next search; a record that changes under it, down to the sign
+// of a zero, must be listed as it is now.
+TEST(ListMatchesTable, RelistsARecordThatChanged) {
+    nthreads = 1;
+    threads[0] = thread_rec{"FIRST", 0.0, 1.0, 2.0, 3.0};
+    const std::string first =
+        std::string(HEADING) + "  0:  FIRST, 0.0000, 2.0000, 1.0000, 3.0000\n";
+    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }), first);
+    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }), first);
+    threads[0].diam_in = -0.0;
+    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }),
+              std::string(HEADING) + "  0:  FIRST, -0.0000, 2.0000, 1.0000, 3.0000\n");
+    threads[0] = thread_rec{"SECOND", 0.5, 1.0, 2.0, 3.0};
+    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }),
+              std::string(HEADING) + "  0:  SECOND, 0.5000, 2.0000, 1.0000, 3.0000\n");
+}
+
+// A number far wider than any data file field gives still prints whole.
+TEST(ListMatchesTable, VeryLongLinePrintsWhole) {
+    nthreads = 1;
+    threads[0] = thread_rec{"HUGE", 1e30, 1.0, 2.0, 3.0};
+    const std::string line =
+        "  0:  HUGE, 1000000000000000019884624838656.0000, 2.0000, 1.0000, 3.0000\n";
+    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }), std::string(HEADING) + line);
+    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }), std::string(HEADING) + line);
+}
+
 } // namespace
