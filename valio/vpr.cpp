@@ -16,6 +16,13 @@ namespace {
 // left just below 1. The cap only keeps the loop bounded should that reasoning ever fail.
 constexpr int NORMALISEMAX = 8;
 
+// The integer at value, read at the kit's width T.
+template <typename T> long long fetch(const void* value) {
+    T x;
+    std::memcpy(&x, value, sizeof x);
+    return x;
+}
+
 bool isdigit09(char c) {
     return c >= '0' && c <= '9';
 }
@@ -155,46 +162,29 @@ void vpr(const char* label, const void* value, const char* type) {
         // the width it is handed over in: the kit's 16-bit int (a char is handed as an int), or
         // 32 bits for a long.
         long long sv = 0;
-        unsigned long long bits = 0;
+        unsigned long long mask = 0xFFFFu;
         switch (code) {
-        case VT_CHAR: {
-            std::int8_t x;
-            std::memcpy(&x, value, sizeof x);
-            sv = x;
-            bits = static_cast<unsigned long long>(sv) & 0xFFFFu;
+        case VT_CHAR:
+            sv = fetch<std::int8_t>(value);
             break;
-        }
         case VT_SHORT:
-        case VT_INT: {
-            std::int16_t x;
-            std::memcpy(&x, value, sizeof x);
-            sv = x;
-            bits = static_cast<unsigned long long>(sv) & 0xFFFFu;
+        case VT_INT:
+            sv = fetch<std::int16_t>(value);
             break;
-        }
         case VT_USHORT:
-        case VT_UINT: {
-            std::uint16_t x;
-            std::memcpy(&x, value, sizeof x);
-            sv = x;
-            bits = x;
+        case VT_UINT:
+            sv = fetch<std::uint16_t>(value);
+            break;
+        case VT_LONG:
+            sv = fetch<std::int32_t>(value);
+            mask = 0xFFFFFFFFu;
+            break;
+        default: // VT_ULONG
+            sv = fetch<std::uint32_t>(value);
+            mask = 0xFFFFFFFFu;
             break;
         }
-        case VT_LONG: {
-            std::int32_t x;
-            std::memcpy(&x, value, sizeof x);
-            sv = x;
-            bits = static_cast<unsigned long long>(sv) & 0xFFFFFFFFu;
-            break;
-        }
-        default: { // VT_ULONG
-            std::uint32_t x;
-            std::memcpy(&x, value, sizeof x);
-            sv = x;
-            bits = x;
-            break;
-        }
-        }
+        const unsigned long long bits = static_cast<unsigned long long>(sv) & mask;
         if (cs.conv == 'c') {
             buildformat(fmt, cs, "");
             putnum(text, &len, fmt, static_cast<int>(sv));
