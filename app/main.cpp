@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/menu.h"
-#include "app/threads.h"
+#include "app/table.h"
 #include "console/console.h"
 
 namespace {

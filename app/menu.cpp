@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int ESCAPE = 27;
 constexpr double ERRDEFAULT = 1.0; // percent, the same for every search
 
 // One search option: its two prompts and whether it asks for a diameter or a pitch.
@@ -70,7 +69,7 @@ void menuloop() {
     for (;;) {
         if (menu) showmenu();
         const int choice = askch("(A,B,C,D,M,Q) ? ");
-        if (choice == 'q' || choice == ESCAPE || choice == KEY_EOF) return;
+        if (choice == 'q' || choice == KEY_ESC || choice == KEY_EOF) return;
         if (const option* o = findoption(choice)) {
             double& value = o->pitch ? pitch : diam;
             vin(o->label, &value, "lf", o->def, o->unit);

@@ -1,8 +1,10 @@
 // The one-key menu and its key reader.
 #pragma once
 
+#include "console/console.h" // KEY_EOF, KEY_ESC
+
 // Writes prompt, reads one key, writes a line end; the key in lower case for A..Z.
-// At end of input gives KEY_EOF (console.h), which the menu loop treats as quit.
+// At end of input gives KEY_EOF, which the menu loop treats as quit.
 int askch(const char* prompt);
 
 // Runs the menu until a quit key or end of input; returns then (the caller takes the quit step).

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/threads.h"
+#include "app/table.h"
 
 namespace {
 

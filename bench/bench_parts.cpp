@@ -2,7 +2,7 @@
 // the decimal places finder and value printer on the values that the prompts show. Output goes
 // to /dev/null while a benchmark runs, so that the terminal's speed is not what is measured.
 #include "app/search.h"
-#include "app/threads.h"
+#include "app/table.h"
 #include "valio/valio.h"
 
 #include <benchmark/benchmark.h>

@@ -17,7 +17,7 @@ namespace {
 // the 93 after it (bright yellow) wins where the terminal knows it and is ignored where not.
 constexpr char SCREENSEQ[] = "\033[33;93;42m\033[2J\033[H";
 
-constexpr int ESC = 27;
+constexpr int ESC = KEY_ESC;
 constexpr int TIMEOUT = -2; // readbyte: nothing arrived within the wait
 
 // How long the rest of an escape sequence may take after its ESC. A terminal writes a cursor or

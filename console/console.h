@@ -5,12 +5,15 @@
 // readkey's answer at end of input or on a read error.
 constexpr int KEY_EOF = -1;
 
+// The Escape key's code, as readkey gives a lone Escape.
+constexpr int KEY_ESC = 27;
+
 // Bright yellow on green, then clear with the cursor home, when standard output is a terminal;
 // nothing at all otherwise.
 void setscreen();
 
 // One key, without echo and without Enter: its code 0..255. On a terminal a cursor or function
-// key's escape sequence is read whole and given as 0, a lone Escape as 27. When standard input
+// key's escape sequence is read whole and given as 0, a lone Escape as KEY_ESC. When standard input
 // is not a terminal, each byte of the stdin stream is one key. KEY_EOF at end of input.
 // Standard output is flushed before the read.
 int readkey();

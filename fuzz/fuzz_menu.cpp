@@ -3,7 +3,7 @@
 // for (one byte per key, one line per value prompt, nothing after a quit key), stops asking at
 // the end of input, and writes what the dialogue says, bounded by its input.
 #include "app/menu.h"
-#include "app/threads.h"
+#include "app/table.h"
 #include "fuzz/harness.h"
 
 #include <cstdint>
@@ -70,7 +70,7 @@ expected model(const unsigned char* d, std::size_t n) {
         if (pos >= n) break;
         int k = d[pos++];
         if (k >= 'A' && k <= 'Z') k += 'a' - 'A';
-        if (k == 'q' || k == 27) break;
+        if (k == 'q' || k == KEY_ESC) break;
         if (k == 'm')
             add(MENU);
         else if (k >= 'a' && k <= 'd') {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/search.h"
-#include "app/threads.h"
+#include "app/table.h"
 #include "capture.h"
 
 namespace {

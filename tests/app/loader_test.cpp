@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/threads.h"
+#include "app/table.h"
 #include "capture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/threads.h"
+#include "app/table.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Checks the shipped thread table, data/BOLTSPEC.DAT, through the program's own loader: the
 // capacity, the five columns of every record, the agreement of inch and millimetre figures,
 // the names, the order of the families and values taken from the standards.
-#include "app/threads.h"
+#include "app/table.h"
 
 #include <gtest/gtest.h>
 

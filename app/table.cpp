@@ -1,7 +1,7 @@
 // The thread table and its loader: reads BOLTSPEC.DAT as the platform's text mode does, cuts
 // it into 80-character pieces, finds the data section between its markers and fills the table
 // from the fixed-column record lines.
-#include "app/threads.h"
+#include "app/table.h"
 
 #include <cstdlib>
 #include <cstring>
