@@ -33,6 +33,10 @@ bool isws(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Bytes are taken from the stream a block at a time: one fread per block rather than a call per
+// byte, with no stream lock per byte where the C library has one.
+constexpr std::size_t BLOCKSIZE = 4096; // one stream buffer's worth
+
 // Byte source with the platform's text-mode rules: CR directly before LF is dropped and a
 // Ctrl-Z ends the file for good. A one-byte look-ahead replaces ungetc so that a CR that is
 // not followed by LF keeps the byte after it.
@@ -40,6 +44,9 @@ struct textin {
     std::FILE* f;
     int ahead; // byte read past a lone CR, or EOF when none is held
     bool ended;
+    std::size_t pos; // next byte of block
+    std::size_t len; // bytes in block
+    unsigned char block[BLOCKSIZE];
 };
 
 int rawnext(textin& in) {
@@ -48,7 +55,13 @@ int rawnext(textin& in) {
         in.ahead = EOF;
         return c;
     }
-    return std::getc(in.f);
+    if (in.pos == in.len) {
+        // Nothing more to read: the end of the file, or a read error, which counts as one.
+        in.len = std::fread(in.block, 1, sizeof in.block, in.f);
+        in.pos = 0;
+        if (in.len == 0) return EOF;
+    }
+    return in.block[in.pos++];
 }
 
 int nextch(textin& in) {
@@ -165,7 +178,7 @@ bool loadtable(std::FILE* f) {
         r = thread_rec{};
     nthreads = 0;
 
-    textin in{f, EOF, false};
+    textin in{f, EOF, false, 0, 0, {}};
     char line[PIECELEN + 1]; // one piece and its terminator
     bool indata = false;
     while (nextpiece(in, line)) {
