@@ -1,6 +1,7 @@
 // Checks the shipped thread table, data/BOLTSPEC.DAT, through the program's own loader: the
 // capacity, the five columns of every record, the agreement of inch and millimetre figures,
-// the names, the order of the families and values taken from the standards.
+// the names, the order of the families, values taken from the standards, and the numbers and
+// lines of the records that earlier tables held.
 #include "app/table.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -286,6 +288,14 @@ INSTANTIATE_TEST_SUITE_P(ShippedTable, Family, ::testing::ValuesIn(FAMILIES),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ShippedTable, FamiliesCoverEveryRecordInTheirOrder) {
+    // Each record is checked against its standard through exactly one family.
+    for (int i = 0; i < nthreads; ++i) {
+        const std::string name = nameof(i);
+        EXPECT_EQ(std::count_if(std::begin(FAMILIES), std::end(FAMILIES),
+                                [&](const family& f) { return f.member(name); }),
+                  1)
+            << name;
+    }
     int previous = -1, total = 0;
     for (const family& f : FAMILIES) {
         total += f.count;
@@ -309,6 +319,22 @@ TEST_F(ShippedTable, MetricNamesGiveDiameterAndPitch) {
     }
 }
 
+// The largest error that rounding both figures at their fields' widths allows between a
+// figure and the other unit's figure converted: |a - k b| <= ua + k ub, and for the pitch
+// |p - 25.4 / t| <= up + 25.4 / t^2 ut to first order (t is never near 0 here).
+TEST_F(ShippedTable, EveryRecordAgreesWithItselfInBothUnits) {
+    for (const std::string& line : table().records) {
+        const std::string in = field(line, C_DIAM_IN), mm = field(line, C_DIAM_MM);
+        const std::string tpi = field(line, C_TPI), p = field(line, C_PITCH_MM);
+        const double vin = std::atof(in.c_str()), vmm = std::atof(mm.c_str());
+        const double vtpi = std::atof(tpi.c_str()), vp = std::atof(p.c_str());
+        ASSERT_GT(vtpi, 1.0) << line;
+        EXPECT_NEAR(vmm, vin * INCH, halfunit(mm) + INCH * halfunit(in) + 1e-9) << line;
+        const double slope = INCH / ((vtpi - halfunit(tpi)) * (vtpi - halfunit(tpi)));
+        EXPECT_NEAR(vp, INCH / vtpi, halfunit(p) + slope * halfunit(tpi) + 1e-9) << line;
+    }
+}
+
 TEST_F(ShippedTable, BritishAssociationFollowsItsDefiningSeries) {
     // BS 93: pitch 0.9^n mm to two decimals, diameter 6 p^1.2 mm rounded as the standard gives it.
     for (int n = 0; n <= 16; ++n) {
@@ -321,6 +347,62 @@ TEST_F(ShippedTable, BritishAssociationFollowsItsDefiningSeries) {
         EXPECT_NEAR(threads[i].diam_mm, 6.0 * std::pow(p, 1.2), 0.05) << name;
     }
 }
+
+// The families that earlier tables held, where they stood and what their lines were: a
+// record's number is its position, and listings that users and scripts kept refer to it.
+// The digest is 64-bit FNV-1a over the family's record lines, each followed by a line feed.
+struct kept {
+    const char* label;
+    int first;
+    int count;
+    std::uint64_t digest;
+};
+
+void PrintTo(const kept& k, std::ostream* os) {
+    *os << k.label;
+}
+
+std::uint64_t fnv1a(const std::vector<std::string>& lines, int first, int count) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (int i = first; i < first + count; ++i) {
+        for (char c : lines[static_cast<std::size_t>(i)] + "\n") {
+            h ^= static_cast<unsigned char>(c);
+            h *= 0x100000001b3u;
+        }
+    }
+    return h;
+}
+
+class Kept : public ::testing::TestWithParam<kept> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(table().opened) << BOLTSPEC_PATH; }
+};
+
+TEST_P(Kept, RecordsKeepTheirNumbersAndLines) {
+    const kept& k = GetParam();
+    const std::vector<std::string>& records = table().records;
+    ASSERT_LE(static_cast<std::size_t>(k.first + k.count), records.size());
+    const family* f = std::find_if(std::begin(FAMILIES), std::end(FAMILIES),
+                                   [&](const family& x) { return !std::strcmp(x.label, k.label); });
+    ASSERT_NE(f, std::end(FAMILIES));
+    EXPECT_EQ(nameof(k.first), f->first);
+    EXPECT_EQ(nameof(k.first + k.count - 1), f->last);
+    EXPECT_EQ(fnv1a(records, k.first, k.count), k.digest)
+        << "a record from " << nameof(k.first) << " to " << nameof(k.first + k.count - 1)
+        << " was changed, moved, added or taken out";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedTable, Kept,
+                         ::testing::Values(kept{"UNC", 0, 33, 0x0ecff7cdd91522b9u},
+                                           kept{"UNF", 33, 24, 0xc0d6b657265e2b09u},
+                                           kept{"UNEF", 57, 25, 0x46270bee8ddc411cu},
+                                           kept{"Metric", 82, 171, 0xf7ef94f6b6781901u},
+                                           kept{"BSW", 253, 30, 0xf1174a2af1720a4bu},
+                                           kept{"BSF", 283, 30, 0x33ba85bb3fb55d6au},
+                                           kept{"BSP", 313, 24, 0x1563edfb858d367bu},
+                                           kept{"NPT", 337, 24, 0x5833ca00a21b41fcu},
+                                           kept{"BA", 361, 17, 0x436a4f014607b0b0u}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // Figures as the standards give them: the diameter (inches, or mm where marked) and the pitch
 // (tpi, or mm where marked).
