@@ -279,13 +279,17 @@ class ProbeTest(TermTest):
         self.pane.keys("l")
         self.pane.type("cd")
         self.pane.keys("Enter")
-        self.pane.waittext(r"^line \[cd\]$")
+        self.pane.waittext(r"line \[cd\]$")
         self.pane.keys("q")
         self.assertEqual(self.pane.finish(), 0)
         out = self.probelines()
-        self.assertEqual(out[:4], ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
-                                   "key 108 echo 1 icanon 1", "line? cd"])
-        self.assertEqual(out[4:6], ["line [cd]", "key 113 echo 1 icanon 1"])
+        self.assertEqual(out[:3], ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
+                                   "key 108 echo 1 icanon 1"])
+        # The terminal echoes typed-ahead input as it arrives, so "cd" and its Enter show only
+        # when the line read has put echo back by then, which a loaded machine may not have done.
+        self.assertIn("key 113 echo 1 icanon 1", out)
+        self.assertIn(out[3:out.index("key 113 echo 1 icanon 1")],
+                      [["line? cd", "line [cd]"], ["line?", "line [cd]"], ["line? line [cd]"]])
 
     def test_setscreen_clears_to_yellow_on_green(self):
         self.start()
