@@ -7,7 +7,7 @@
 # Usage: bench/run.sh [--quick]   (--quick: fewer pairs, for a smoke run)
 set -eu
 cd "$(dirname "$0")/.."
-build=build-bench # the bench preset's build tree
+build="build-bench" # the bench preset's build tree
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 pairs="--pairs 9 --start-pairs 51"

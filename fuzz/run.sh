@@ -7,7 +7,7 @@
 set -eu
 secs=${1:-60}
 cd "$(dirname "$0")/.."
-build=build-fuzz # the fuzz preset's build tree
+build="build-fuzz" # the fuzz preset's build tree
 work=fuzz/corpus-run
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
