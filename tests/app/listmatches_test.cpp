@@ -1,5 +1,6 @@
 // Unit tests for listmatches: the window around each record's value, its inclusive bounds,
 // the field each option compares, and the exact lines written.
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -118,6 +119,36 @@ TEST(ListMatchesTable, RelistsARecordThatChanged) {
     threads[0] = thread_rec{"SECOND", 0.5, 1.0, 2.0, 3.0};
     EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }),
               std::string(HEADING) + "  0:  SECOND, 0.5000, 2.0000, 1.0000, 3.0000\n");
+}
+
+TEST(ListMatchesTable, RelistsARecordWhoseNameAloneChanged) {
+    nthreads = 1;
+    threads[0] = thread_rec{"FIRST", 0.0, 1.0, 2.0, 3.0};
+    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }),
+              std::string(HEADING) + "  0:  FIRST, 0.0000, 2.0000, 1.0000, 3.0000\n");
+    std::snprintf(threads[0].name, sizeof threads[0].name, "SECOND");
+    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }),
+              std::string(HEADING) + "  0:  SECOND, 0.0000, 2.0000, 1.0000, 3.0000\n");
+}
+
+// A full-length name and numbers that a six-character field can hold ("1e8", "1e9") make the
+// longest lines: 83 characters with the line end is the longest that is kept, 84 one more. Each
+// is listed whole, line end last, the first time and from what was kept.
+TEST(ListMatchesTable, LongestLinesListedWholeTwice) {
+    nthreads = 2;
+    threads[0] = thread_rec{"ABCDEFGHIJKL", 1e8, 1e8, 1e8, 1e8};
+    threads[1] = thread_rec{"ABCDEFGHIJKL", 1e9, 1e8, 1e8, 1e8};
+    const std::string kept =
+        "  0:  ABCDEFGHIJKL, 100000000.0000, 100000000.0000, 100000000.0000, 100000000.0000\n";
+    const std::string longer =
+        "  1:  ABCDEFGHIJKL, 1000000000.0000, 100000000.0000, 100000000.0000, 100000000.0000\n";
+    ASSERT_EQ(kept.size(), 83u);
+    ASSERT_EQ(longer.size(), 84u);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE("search " + std::to_string(pass + 1));
+        EXPECT_EQ(capturestdout([] { listmatches('c', 1e8, 0.0); }),
+                  std::string(HEADING) + kept + longer);
+    }
 }
 
 // A number far wider than any data file field gives still prints whole.

@@ -117,6 +117,7 @@ const vincase DOCUMENTED[] = {
     {"EmptyUnit", "N", "d", 5, "", I(0), "\n", "N [5] ? ", I(5), ""},
     {"EmptyLabel", "", "d", 5, "", I(0), "\n", " [5] ? ", I(5), ""},
     {"IntReplyWithBlanks", "N", "d", 5, "", I(0), "12   \n", "N [5] ? ", I(12), ""},
+    {"IntReplyAfterBlanks", "N", "d", 5, "", I(0), " 12\n", "N [5] ? ", I(12), ""},
     {"TextShowsNoUnit", "Name", "s", 0, "mm", T("M6"), "M8 x 1\n", "Name [M6] ? ", T("M8 x 1"), ""},
     {"TextEmptyReplyKeepsText", "Name", "s", 0, "", T("M6"), "\n", "Name [M6] ? ", T("M6"), ""},
     {"TextBlanksReplaceText", "Name", "s", 0, "", T("M6"), "   \n", "Name [M6] ? ", T("   "), ""},
@@ -156,6 +157,9 @@ const vincase CHOICES[] = {
     {"InfinityCutShortTakesDefault", "X", "f", 1, "", F(0), "infin\n", "X [1] ? ", F(1), ""},
     {"ExponentWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), "2.5e\n", "X [1] ? ", D(2.5), ""},
     {"FloatDefaultOverflowsToInfinity", "X", "f", 1e40, "", F(0), "\n", "X [inf] ? ", F(FINF), ""},
+    // Halfway between FLT_MAX and the next step up: the tie rounds to the even 2^128, an infinity.
+    {"FloatDefaultAtRoundingEdge", "X", "f", 0x1.ffffffp127, "", F(0), "\n", "X [inf] ? ", F(FINF),
+     ""},
     {"DefaultBeyond64BitsKeepsLowBits", "N", "ld", -(18446744073709551616.0 + 20480.0), "", L(7),
      "\n", "N [-20,480] ? ", L(-20480), ""},
     {"NotANumberDefaultIsZero", "N", "d", std::numeric_limits<double>::quiet_NaN(), "", I(7), "\n",

@@ -81,6 +81,16 @@ std::string name(const testing::TestParamInfo<vprcase>& i) {
     return i.param.name;
 }
 
+// The integer digits grouped by three from the right.
+std::string grouped(const std::string& digits) {
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 const double INF = std::numeric_limits<double>::infinity();
 const std::string ERROR = "vpr ERROR\n";
 
@@ -135,6 +145,8 @@ const vprcase RULES[] = {
     {"HexFloat", F(1.5f), "%a f", "", "0x1.8p+0 f"},
     {"LabelThenValue", I(7), "d", "n", "n = 7"},
     {"WidestWidth", I(7), "%99d", "", std::string(98, ' ') + "7"},
+    // The longest conversion handed to the formatter: all five flags, width and precision 99.
+    {"EveryFlagWidestFields", I(0), "%-+ #099.99xd", "", grouped(std::string(99, '0')) + "d"},
 };
 INSTANTIATE_TEST_SUITE_P(Rules, Print, testing::ValuesIn(RULES), name);
 
@@ -151,6 +163,10 @@ const vprcase CHOICES[] = {
     {"SmallestSubnormal", D(std::numeric_limits<double>::denorm_min()), "le", "",
      "4.940656458 E-324"},
     {"LargestDoubleEngineering", D(DBL_MAX), "le", "", "179.769313486 E306"},
+    // log10 rounds these up to a whole number, so the mantissa starts just below 1 and takes
+    // three steps to reach the exponent's multiple of three again.
+    {"JustBelowThousand", D(std::nextafter(1000.0, 0.0)), "le", "", "1,000 E0"},
+    {"JustBelowMillion", D(std::nextafter(1e6, 0.0)), "le", "", "1,000 E3"},
     {"DigitsInTrailDoNotMoveAnchor", I(12345), "%d x2", "", "12,345 x2"},
     {"UnsignedConversionShowsIntBits", I(-1), "%Xd", "", "FFFFd"},
     {"UnsignedConversionShowsLongBits", L(-1), "%xld", "", "ffffffffld"},
@@ -186,16 +202,6 @@ const vprcase MENDED[] = {
     {"TypeTextTooLong", I(5), "d" + std::string(63, ' '), "", ERROR},
 };
 INSTANTIATE_TEST_SUITE_P(Mended, Print, testing::ValuesIn(MENDED), name);
-
-// The integer digits grouped by three from the right.
-std::string grouped(const std::string& digits) {
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 TEST(PrintWhole, LargestDoublePrintsEveryDigitGrouped) {
     char digits[400];
