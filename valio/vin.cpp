@@ -9,8 +9,8 @@
 
 namespace {
 
-// A reply of up to 39 characters and the NUL; the rest of a longer line is read and dropped.
-constexpr std::size_t REPLYSIZE = 40;
+// A reply of up to REPLYMAX characters and the NUL; the rest of a longer line is dropped.
+constexpr std::size_t REPLYSIZE = REPLYMAX + 1;
 
 // Room for the widest value of any code: a double.
 constexpr std::size_t VALUESIZE = sizeof(double);
