@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "valio/kit.h"
 #include "valio/valio.h"
 
 std::int8_t cf(const char* type) {
@@ -11,7 +12,7 @@ std::int8_t cf(const char* type) {
     int code = -1;
     if (std::strpbrk(type, "di") != nullptr) code = VT_INT;
     if (std::strchr(type, 'u') != nullptr) code = VT_UINT;
-    if (std::strpbrk(type, "eEfFgG") != nullptr) code = VT_FLOAT;
+    if (floatletter(type) != nullptr) code = VT_FLOAT;
     // "h" steps down to the short twins (and a float to long); "l" or "L" steps up to the long
     // twins, or from float to double.
     if (std::strchr(type, 'h') != nullptr) code -= 2;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "valio/chars.h"
 #include "valio/kit.h"
 #include "valio/valio.h"
 
@@ -24,10 +25,6 @@ const char* lettersfor(int code) {
     default:
         return "diouxX";
     }
-}
-
-bool isdigit09(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Reads a run of digits at *p into *out; false when it exceeds FIELDMAX. Never overflows: the
@@ -72,7 +69,7 @@ bool parsetype(const char* type, int code, convspec* cs) {
     if (std::strchr(type, '%') == nullptr) {
         if (floating) {
             // Only the letter and what follows it count; the precision comes from ndp.
-            const char* letter = std::strpbrk(type, "eEfFgG");
+            const char* letter = floatletter(type);
             if (letter == nullptr) return false;
             cs->conv = *letter;
             cs->trail = letter + 1;

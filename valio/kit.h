@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 static_assert(std::numeric_limits<float>::is_iec559, "the kit's float is IEEE single");
@@ -35,6 +36,12 @@ constexpr std::size_t PRINTEDSIZE =
 // A conversion rebuilt by the kit: "%", the flags, the width, the point and precision, a
 // two-letter length ("ll"), the conversion letter and the NUL.
 constexpr std::size_t FORMATSIZE = 1 + FLAGCOUNT + FIELDDIGITS + 1 + FIELDDIGITS + 2 + 1 + 1;
+
+// The conversion letter of a floating type text: its first of "eEfFgG", which also makes cf
+// classify it as floating; null when it holds none.
+inline const char* floatletter(const char* type) {
+    return std::strpbrk(type, "eEfFgG");
+}
 
 // A type text taken apart into the pieces that the printer rebuilds its format from.
 struct convspec {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "valio/chars.h"
 #include "valio/kit.h"
 #include "valio/valio.h"
 
@@ -15,12 +16,8 @@ constexpr std::size_t REPLYSIZE = REPLYMAX + 1;
 // Room for the widest value of any code: a double.
 constexpr std::size_t VALUESIZE = sizeof(double);
 
-bool isdigit09(char c) {
-    return c >= '0' && c <= '9';
-}
-
 const char* skipspace(const char* s) {
-    while (*s != '\0' && std::strchr(" \t\n\v\f\r", *s) != nullptr)
+    while (isws(*s))
         ++s;
     return s;
 }

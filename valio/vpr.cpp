@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "valio/chars.h"
 #include "valio/kit.h"
 #include "valio/valio.h"
 
@@ -21,10 +22,6 @@ template <typename T> long long fetch(const void* value) {
     T x;
     std::memcpy(&x, value, sizeof x);
     return x;
-}
-
-bool isdigit09(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Appends n characters of a type text's literal text at text[*len], a doubled "%" as one.
