@@ -1,6 +1,7 @@
-// Checking a type text's conversion before the C formatter sees it, and the narrowing of doubles
-// to the kit's value widths. The formatter only ever gets a format rebuilt here from checked
-// pieces, with the length modifier of the argument that the kit actually passes.
+// Checking a type text's conversion before the C formatter sees it, the narrowing of doubles to
+// the kit's value widths, and integers read and stored at those widths. The formatter only ever
+// gets a format rebuilt here from checked pieces, with the length modifier of the argument that
+// the kit actually passes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

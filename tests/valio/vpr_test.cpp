@@ -174,6 +174,9 @@ const vprcase EDGES[] = {
     {"UnsignedConversionShowsIntBits", I(-1), "%Xd", "", "FFFFd"},
     {"UnsignedConversionShowsLongBits", L(-1), "%xld", "", "ffffffffld"},
     {"CharHandedAsInt", C(-1), "%u c", "", "65535 c"},
+    {"SignedConversionOfUnsignedShort", U(65535), "%hdu", "", "65535u"},
+    {"SignedConversionOfUnsignedInt", U(65535), "%du", "", "65,535u"},
+    {"SignedConversionOfUnsignedLong", UL(4294967295UL), "%ldu", "", "4,294,967,295u"},
     {"LongestTypeText", I(5), "d" + std::string(62, ' '), "", "5" + std::string(62, ' ')},
 };
 INSTANTIATE_TEST_SUITE_P(Edges, Print, testing::ValuesIn(EDGES), name);
