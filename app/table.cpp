@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "valio/chars.h"
+
 thread_rec threads[MAXTHREADS];
 int nthreads;
 
@@ -26,11 +28,6 @@ constexpr field_pos F_DIAM_MM{20, 7};
 constexpr field_pos F_PITCH_TPI{28, 6};
 constexpr field_pos F_PITCH_MM{35, 6};
 static_assert(F_DIAM_MM.width < FIELDBUF, "field buffer holds the widest numeric field");
-
-bool isws(char c) {
-    // Exactly the six C white-space characters, never a byte from 128 up.
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // Byte source with the platform's text-mode rules: CR directly before LF is dropped and a
 // Ctrl-Z ends the file for good. A one-byte look-ahead replaces ungetc so that a CR that is
@@ -94,10 +91,6 @@ void fieldtext(const char* line, int len, field_pos fp, char* out, std::size_t o
     if (static_cast<std::size_t>(n) >= outsize) n = static_cast<int>(outsize) - 1;
     if (n > 0) std::memcpy(out, line + fp.start, static_cast<std::size_t>(n));
     out[n] = '\0';
-}
-
-bool isdigit09(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Length of the leading decimal number of s (white space before it included), 0 when there is
