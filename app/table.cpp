@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "valio/chars.h"
+
 thread_rec threads[MAXTHREADS];
 int nthreads;
 
@@ -27,11 +29,6 @@ constexpr field_pos F_DIAM_MM{20, 7};
 constexpr field_pos F_PITCH_TPI{28, 6};
 constexpr field_pos F_PITCH_MM{35, 6};
 static_assert(F_DIAM_MM.width < FIELDBUF, "field buffer holds the widest numeric field");
-
-bool isws(char c) {
-    // Exactly the six C white-space characters, never a byte from 128 up.
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // Bytes are taken from the stream a block at a time: one fread per block rather than a call per
 // byte, with no stream lock per byte where the C library has one.
@@ -108,10 +105,6 @@ void fieldtext(const char* line, int len, field_pos fp, char* out, std::size_t o
     if (static_cast<std::size_t>(n) >= outsize) n = static_cast<int>(outsize) - 1;
     if (n > 0) std::memcpy(out, line + fp.start, static_cast<std::size_t>(n));
     out[n] = '\0';
-}
-
-bool isdigit09(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Length of the leading decimal number of s (white space before it included), 0 when there is

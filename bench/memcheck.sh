@@ -6,15 +6,14 @@
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
-build=${MEMCHECK_BUILD_DIR:-build-memcheck}
+build="build-dynamic" # the dynamic preset's build tree
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
-# Linked dynamically: memcheck finds heap errors and leaks by replacing malloc and free, which
-# it can do only through the dynamic loader (THREADFIND_STATIC, where the build has it).
-cmake -S . -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTHREADFIND_STATIC=OFF --no-warn-unused-cli >/dev/null
-cmake --build "$build" -j"$jobs" --target threadfind >/dev/null
+# Linked dynamically (the dynamic preset): memcheck finds heap errors and leaks by replacing
+# malloc and free, which it can do only through the dynamic loader.
+cmake --preset dynamic >/dev/null
+cmake --build --preset dynamic -j"$jobs" >/dev/null
 prog=$root/$build/app/threadfind
 if ! readelf -d "$prog" | grep -q NEEDED; then
     echo "FAIL: $prog is linked statically, so memcheck cannot see its heap"

@@ -7,7 +7,7 @@
 # Usage: bench/run.sh [--quick]   (--quick: fewer pairs, for a smoke run)
 set -eu
 cd "$(dirname "$0")/.."
-build=${BENCH_BUILD_DIR:-build-bench}
+build="build-bench" # the bench preset's build tree
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 pairs="--pairs 9 --start-pairs 51"
@@ -17,8 +17,8 @@ if [ "${1:-}" = "--quick" ]; then
     mintime=0.05
 fi
 
-cmake -S . -B "$build" -DTHREADFIND_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target threadfind threadfind_bench menuonly peakrss >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$jobs" >/dev/null
 . "./$build/bench/paths.sh"
 
 echo "--- parts (Google Benchmark)"
@@ -35,7 +35,6 @@ cp data/BOLTSPEC.DAT "$tmp/"
 printf 'a0.25\n1\nB6\n\nc20\n5\nD1\n0\nxmQ' >"$tmp/session.in"
 # Linked statically, libc's functions sit inside the binary and cannot be told apart from the
 # program's own, so the heap check runs on the dynamically linked form of the same sources.
-dyn=${BENCH_DYN_BUILD_DIR:-build-bench-dyn}
-cmake -S . -B "$dyn" -DBUILD_TESTING=OFF -DTHREADFIND_STATIC=OFF >/dev/null
-cmake --build "$dyn" -j"$jobs" --target threadfind >/dev/null
-python3 bench/allocs.py "$dyn/app/threadfind" "$tmp/session.in" "$tmp"
+cmake --preset dynamic >/dev/null
+cmake --build --preset dynamic -j"$jobs" >/dev/null
+python3 bench/allocs.py build-dynamic/app/threadfind "$tmp/session.in" "$tmp"

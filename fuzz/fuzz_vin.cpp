@@ -17,13 +17,11 @@ namespace {
 
 using fuzzh::check;
 
-constexpr std::size_t GUARD = 16;    // canary bytes kept before the variable
-constexpr std::size_t TEXTROOM = 40; // a text variable's room: 39 characters and the NUL
+constexpr std::size_t GUARD = 16;              // canary bytes kept before the variable
+constexpr std::size_t TEXTROOM = REPLYMAX + 1; // a text variable's room: a reply and the NUL
 constexpr std::size_t REGION = GUARD + TEXTROOM + GUARD;
 constexpr unsigned char CANARY = 0xa5;
 constexpr std::size_t MAXTYPE = 48;  // longer type texts only repeat what shorter ones reach
-constexpr std::size_t MAXUNIT = 34;  // the prompt's documented limit for a unit
-constexpr std::size_t REPLYBUF = 39; // characters of a reply the prompt must keep
 constexpr std::size_t VPRMAX = 1024; // generous bound on what the printer writes for a value
 
 std::size_t width(int code) {
@@ -156,7 +154,7 @@ parsed parsereply(const std::string& reply, int code) {
     return parseint(s, code);
 }
 
-// The default as the prompt stores it; ANY where its value is left to the prompt.
+// The default as the prompt stores it; ANY where the prompt may store any value.
 parsed convdefault(double def, int code) {
     parsed p;
     if (code == VT_STR || code < 0 || code > 9) { // a text's default is its own content
@@ -220,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string unit = fuzzh::field(p, n);
     std::string deftext = fuzzh::field(p, n);
     std::string init = fuzzh::field(p, n);
-    if (type.size() > MAXTYPE || unit.size() > MAXUNIT || init.size() >= TEXTROOM) return 0;
+    if (type.size() > MAXTYPE || unit.size() > UNITMAX || init.size() >= TEXTROOM) return 0;
     const double def = std::strtod(deftext.c_str(), nullptr);
     const int code = fuzzh::refcode(type.c_str());
 
@@ -237,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t lineused = nl ? linelen + 1 : n;
     const std::string line(reinterpret_cast<const char*>(p), linelen);
     const std::string full = line.c_str();
-    const std::string kept = line.substr(0, REPLYBUF).c_str();
+    const std::string kept = line.substr(0, REPLYMAX).c_str();
 
     // What the printer shows for the converted default, to compare the prompt's middle part
     // (not for a NaN default, whose sign the prompt may drop).

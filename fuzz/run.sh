@@ -7,17 +7,14 @@
 set -eu
 secs=${1:-60}
 cd "$(dirname "$0")/.."
-build=${FUZZ_BUILD_DIR:-build-fuzz}
+build="build-fuzz" # the fuzz preset's build tree
 work=fuzz/corpus-run
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 targets="loader vin vpr menu"
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DTHREADFIND_FUZZ=ON -DBUILD_TESTING=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-for t in $targets; do
-    cmake --build "$build" -j"$jobs" --target "fuzz_$t" >/dev/null
-done
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs" >/dev/null
 
 dict() {
     case $1 in

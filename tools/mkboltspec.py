@@ -129,6 +129,22 @@ BA = """0 6.0 1.0  1 5.3 0.9  2 4.7 0.81  3 4.1 0.73  4 3.6 0.66  5 3.2 0.59  6 
 13 1.2 0.25  14 1.0 0.23  15 0.9 0.21  16 0.79 0.19"""
 
 
+# ACME general-purpose threads, ASME B1.5, the recommended series: (size, tpi).
+ACME = """1/4 16  5/16 14  3/8 12  7/16 12  1/2 10  5/8 8  3/4 6  7/8 6  1 5  1-1/8 5
+1-1/4 5  1-3/8 4  1-1/2 4  1-3/4 4  2 4  2-1/4 3  2-1/2 3  2-3/4 3  3 2  3-1/2 2  4 2
+4-1/2 2  5 2"""
+
+# Metric trapezoidal threads, ISO 2902, the normal pitch of each diameter: (diameter, pitch),
+# both in mm.
+TR = """8 1.5  9 2  10 2  11 2  12 3  14 3  16 4  18 4  20 4  22 5  24 5  26 5  28 5  30 6
+32 6  34 6  36 6  38 7  40 7  42 7  44 7  46 8  48 8  50 8  52 8  55 9  60 9  65 10
+70 10  75 10  80 10  85 12  90 12  95 12  100 12"""
+
+# Steel conduit threads, DIN 40430: (size, outside diameter in mm, tpi).
+PG = """7 12.5 20  9 15.2 18  11 18.6 18  13.5 20.4 18  16 22.5 18  21 28.3 16  29 37.0 16
+36 47.0 16  42 54.0 16  48 59.3 16"""
+
+
 def groups(table, n):
     words = table.split()
     if len(words) % n:
@@ -154,16 +170,18 @@ def metric():
     return out
 
 
-def british(table, series):
+def inch_series(table, series):
+    """Sizes named by their inch diameter, one tpi each (BSW, BSF, ACME)."""
     return [inch_record(f"{size} {series}", num(size), num(tpi)) for size, tpi in groups(table, 2)]
 
 
+def mm_tpi_record(name, diam_mm, tpi):
+    """Pipe and conduit: the millimetre diameter and the tpi are the standard's figures."""
+    return record(name, diam_mm / INCH, diam_mm, tpi, INCH / tpi)
+
+
 def bsp():
-    out = []
-    for size, mm, tpi in groups(BSP, 3):
-        d = num(mm)
-        out.append(record(f"G {size}", d / INCH, d, num(tpi), INCH / num(tpi)))
-    return out
+    return [mm_tpi_record(f"G {size}", num(mm), num(tpi)) for size, mm, tpi in groups(BSP, 3)]
 
 
 def npt():
@@ -172,6 +190,14 @@ def npt():
 
 def ba():
     return [mm_record(f"{n} BA", num(d), num(p)) for n, d, p in groups(BA, 3)]
+
+
+def trapezoidal():
+    return [mm_record(f"Tr{d}x{p}", num(d), num(p)) for d, p in groups(TR, 2)]
+
+
+def pg():
+    return [mm_tpi_record(f"PG {size}", num(mm), num(tpi)) for size, mm, tpi in groups(PG, 3)]
 
 
 PREAMBLE = """\
@@ -194,10 +220,11 @@ line's first character that is not a blank:
 
 Positions 18, 19, 27 and 34 are blank. Each number stands right-aligned in
 its field with as many decimals as the field holds, rounded once, at that
-width. Inch series carry their standard's inch diameter and tpi, and the
-millimetre figures are 25.4 times them (pitch = 25.4 / tpi). Metric and BA
-carry millimetre diameter and pitch, with inch diameter = mm / 25.4 and
-tpi = 25.4 / pitch. BSP carries the millimetre diameter and the tpi.
+width. Inch series (unified, British, NPT, ACME) carry their standard's inch
+diameter and tpi, and the millimetre figures are 25.4 times them (pitch =
+25.4 / tpi). Metric, BA and Tr carry millimetre diameter and pitch, with
+inch diameter = mm / 25.4 and tpi = 25.4 / pitch. BSP and PG carry the
+millimetre diameter and the tpi.
 
 Families, in this order, each by size:
   UNC, UNF, UNEF  Unified inch screw threads, ASME B1.1; numbered sizes
@@ -209,32 +236,49 @@ Families, in this order, each by size:
   NPT             American taper pipe, ASME B1.20.1; the diameter is the
                   pipe's outside diameter, not the gauge diameter
   BA              British Association threads, BS 93
+  ACME            ACME general-purpose threads, ASME B1.5, the recommended
+                  series: one pitch for each size
+  Tr              Metric trapezoidal threads, ISO 2902, the normal pitch of
+                  each diameter from 8 to 100 mm
+  PG              Steel conduit threads, DIN 40430; the size is a number,
+                  not a dimension (PG 13.5 is 20.4 mm across)
 Names give the size and the series ("1/4 UNC", "M10x1.25", "G 3/4",
-"3/4 NPT", "4 BA"); in the unified and British series the series fixes
-the pitch of each size, which the tpi field gives. "1-11/16 UNEF" fills
-all 12 name positions and so meets the inch diameter on its line.
+"3/4 NPT", "4 BA", "1-1/8 ACME", "Tr20x4", "PG 13.5"); in the unified,
+British and ACME series the series fixes the pitch of each size, which the
+tpi field gives. "1-11/16 UNEF" fills all 12 name positions and so meets
+the inch diameter on its line.
 
-To add a thread, write a record line among its family's lines, with each
-number ending in the last position of its field, as in this line:
+To add a thread, write a record line with each number ending in the last
+position of its field, as in this line:
 
   0         1         2         3         4
   01234567890123456789012345678901234567890
   1/4 UNC     0.2500   6.35000 20.000 1.2700
 
+A thread's number in a listing is its position among the record lines, from
+0. A line added after the last family, just before ENDOFDATA, leaves every
+other number as it is; one added among its family's lines moves the number
+of every record after it.
+
 tools/mkboltspec.py in the source tree writes this file from the series
-definitions; add a series or a size there and run it again.
+definitions; add a series there, after the last one, and run it again.
 """
 
+# A record's number in a listing is its position in the table, and users and scripts remember
+# it: a new family goes after the last one, so that every record before it keeps its number.
 FAMILIES = [
     ("Unified coarse (UNC), ASME B1.1", lambda: unified(UNC, "UNC")),
     ("Unified fine (UNF), ASME B1.1", lambda: unified(UNF, "UNF")),
     ("Unified extra fine (UNEF), ASME B1.1", lambda: unified(UNEF, "UNEF")),
     ("ISO metric, coarse and fine pitches, ISO 261", metric),
-    ("British Standard Whitworth (BSW), BS 84", lambda: british(BSW, "BSW")),
-    ("British Standard Fine (BSF), BS 84", lambda: british(BSF, "BSF")),
+    ("British Standard Whitworth (BSW), BS 84", lambda: inch_series(BSW, "BSW")),
+    ("British Standard Fine (BSF), BS 84", lambda: inch_series(BSF, "BSF")),
     ("British Standard Pipe, parallel (G), ISO 228-1", bsp),
     ("American taper pipe (NPT), ASME B1.20.1, pipe outside diameter", npt),
     ("British Association (BA), BS 93", ba),
+    ("ACME general purpose, ASME B1.5, recommended series", lambda: inch_series(ACME, "ACME")),
+    ("Metric trapezoidal (Tr), ISO 2902, normal pitches", trapezoidal),
+    ("Steel conduit (PG), DIN 40430, outside diameter", pg),
 ]
 
 

@@ -1,21 +1,40 @@
 // Classification of a type text into a value type code: only which letters occur counts, in the
-// fixed order of tests below, whose arithmetic follows the order of the codes.
+// fixed order of tests below. A length letter moves the code along the ladders of the value
+// type table.
 #include <cstdio>
 #include <cstring>
 
+#include "valio/kit.h"
 #include "valio/valio.h"
+
+namespace {
+
+// The working code of a text without a type letter, and the same after an "h". An "l" or "L"
+// takes the second back to the first, and the first to VT_STR.
+constexpr int NONE = -1;
+constexpr int NONESHORT = -3;
+
+int shorter(int code) {
+    return code == NONE ? NONESHORT : VTYPES[code].shorter;
+}
+
+int longer(int code) {
+    if (code == NONE) return VT_STR;
+    if (code == NONESHORT) return NONE;
+    return VTYPES[code].longer;
+}
+
+} // namespace
 
 std::int8_t cf(const char* type) {
     if (std::strchr(type, 'c') != nullptr) return VT_CHAR;
     if (std::strchr(type, 's') != nullptr) return VT_STR;
-    int code = -1;
+    int code = NONE;
     if (std::strpbrk(type, "di") != nullptr) code = VT_INT;
     if (std::strchr(type, 'u') != nullptr) code = VT_UINT;
-    if (std::strpbrk(type, "eEfFgG") != nullptr) code = VT_FLOAT;
-    // "h" steps down to the short twins (and a float to long); "l" or "L" steps up to the long
-    // twins, or from float to double.
-    if (std::strchr(type, 'h') != nullptr) code -= 2;
-    if (std::strpbrk(type, "lL") != nullptr) code += code == VT_FLOAT ? 1 : 2;
+    if (floatletter(type) != nullptr) code = VT_FLOAT;
+    if (std::strchr(type, 'h') != nullptr) code = shorter(code);
+    if (std::strpbrk(type, "lL") != nullptr) code = longer(code);
     if (code < 0) std::puts("cf ERROR");
     return static_cast<std::int8_t>(code);
 }

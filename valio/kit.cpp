@@ -1,34 +1,17 @@
-// Checking a type text's conversion before the C formatter sees it, and the narrowing of doubles
-// to the kit's value widths. The formatter only ever gets a format rebuilt here from checked
-// pieces, with the length modifier of the argument that the kit actually passes.
+// Checking a type text's conversion before the C formatter sees it, the narrowing of doubles to
+// the kit's value widths, and integers read and stored at those widths. The formatter only ever
+// gets a format rebuilt here from checked pieces, with the length modifier of the argument that
+// the kit actually passes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "valio/chars.h"
 #include "valio/kit.h"
 #include "valio/valio.h"
 
 namespace {
-
-// The conversion letters that can print a value of each code.
-const char* lettersfor(int code) {
-    switch (code) {
-    case VT_CHAR:
-        return "cdiouxX";
-    case VT_STR:
-        return "s";
-    case VT_FLOAT:
-    case VT_DOUBLE:
-        return "aAeEfFgG";
-    default:
-        return "diouxX";
-    }
-}
-
-bool isdigit09(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Reads a run of digits at *p into *out; false when it exceeds FIELDMAX. Never overflows: the
 // value stops growing once past the limit.
@@ -39,6 +22,32 @@ bool readfield(const char** p, int* out) {
     }
     *out = v;
     return v <= FIELDMAX;
+}
+
+// The printf flags, in the order in which a rebuilt format lists the ones it keeps.
+constexpr const char FLAGS[] = "-+ #0";
+static_assert(sizeof FLAGS - 1 == FLAGCOUNT, "FLAGCOUNT counts the flags");
+
+// Reads the flags at p, each as often as it stands, into seen; returns the text after them.
+const char* readflags(const char* p, bool (&seen)[FLAGCOUNT]) {
+    for (const char* f; *p != '\0' && (f = std::strchr(FLAGS, *p)) != nullptr; ++p) {
+        seen[f - FLAGS] = true;
+    }
+    return p;
+}
+
+// Reads an optional width at *p; false for a "*" or one above FIELDMAX.
+bool readwidth(const char** p, int* width) {
+    if (**p == '*') return false;
+    return !isdigit09(**p) || readfield(p, width);
+}
+
+// Reads an optional "." and precision at *p ("." alone is precision 0); false for a "*" or one
+// above FIELDMAX.
+bool readprec(const char** p, int* prec) {
+    if (**p != '.') return true;
+    ++*p;
+    return **p != '*' && readfield(p, prec);
 }
 
 // True when every "%" of s is doubled, so that it prints as one "%".
@@ -60,22 +69,42 @@ bool flagfits(char flag, char conv) {
     return true;
 }
 
+// The flags seen that the formatter defines for the letter, in FLAGS order, NUL-terminated.
+void keepflags(const bool (&seen)[FLAGCOUNT], char conv, char (&flags)[FLAGCOUNT + 1]) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < FLAGCOUNT; ++i) {
+        if (seen[i] && flagfits(FLAGS[i], conv)) flags[k++] = FLAGS[i];
+    }
+    flags[k] = '\0';
+}
+
+template <typename T> std::uint64_t load(const void* value) {
+    T x;
+    std::memcpy(&x, value, sizeof x);
+    return x;
+}
+
+template <typename T> void store(void* value, std::uint64_t v) {
+    const auto x = static_cast<T>(v); // the low bits, as the conversion to unsigned keeps them
+    std::memcpy(value, &x, sizeof x);
+}
+
 } // namespace
 
 bool parsetype(const char* type, int code, convspec* cs) {
     *cs = convspec{type, 0, "", {}, -1, -1, 0, false};
-    if (code < VT_CHAR || code > VT_DOUBLE) return false;
+    const vtype* t = vtypeof(code);
+    if (t == nullptr) return false;
     std::size_t n = 0;
     while (type[n] != '\0' && n <= TYPEMAX)
         ++n;
     if (n > TYPEMAX) return false;
 
-    const bool floating = code == VT_FLOAT || code == VT_DOUBLE;
     const char* p = type;
     if (std::strchr(type, '%') == nullptr) {
-        if (floating) {
+        if (t->floating) {
             // Only the letter and what follows it count; the precision comes from ndp.
-            const char* letter = std::strpbrk(type, "eEfFgG");
+            const char* letter = floatletter(type);
             if (letter == nullptr) return false;
             cs->conv = *letter;
             cs->trail = letter + 1;
@@ -93,32 +122,20 @@ bool parsetype(const char* type, int code, convspec* cs) {
         ++p;
     }
 
-    constexpr const char FLAGS[] = "-+ #0";
     bool seen[FLAGCOUNT] = {};
-    for (const char* f; *p != '\0' && (f = std::strchr(FLAGS, *p)) != nullptr; ++p) {
-        seen[f - FLAGS] = true;
-    }
-    if (*p == '*') return false;
-    if (isdigit09(*p) && !readfield(&p, &cs->width)) return false;
-    if (*p == '.') {
-        ++p;
-        if (*p == '*' || !readfield(&p, &cs->prec)) return false;
-    }
+    p = readflags(p, seen);
+    if (!readwidth(&p, &cs->width) || !readprec(&p, &cs->prec)) return false;
     // The length letters name the variable's type, which cf has read already; the printer passes
     // its own argument type, so they are skipped here and replaced when the format is rebuilt.
     while (*p == 'h' || *p == 'l' || *p == 'L')
         ++p;
     const char conv = *p;
-    if (conv == '\0' || std::strchr(lettersfor(code), conv) == nullptr) return false;
+    if (conv == '\0' || std::strchr(t->letters, conv) == nullptr) return false;
     cs->conv = conv;
     cs->trail = p + 1;
     if (!literalonly(cs->trail)) return false;
 
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < FLAGCOUNT; ++i) {
-        if (seen[i] && flagfits(FLAGS[i], conv)) cs->flags[k++] = FLAGS[i];
-    }
-    cs->flags[k] = '\0';
+    keepflags(seen, conv, cs->flags);
     if (conv == 'c') cs->prec = -1; // a precision is undefined for c
     return true;
 }
@@ -165,6 +182,31 @@ std::uint64_t lowbits(double d) {
     const double r = std::fmod(std::trunc(d), 18446744073709551616.0);
     if (r < 0) return 0 - static_cast<std::uint64_t>(-r);
     return static_cast<std::uint64_t>(r);
+}
+
+std::uint64_t loadbits(const void* value, int bits) {
+    switch (bits) {
+    case 8:
+        return load<std::uint8_t>(value);
+    case 16:
+        return load<std::uint16_t>(value);
+    default:
+        return load<std::uint32_t>(value);
+    }
+}
+
+void storebits(void* value, int bits, std::uint64_t v) {
+    switch (bits) {
+    case 8:
+        store<std::uint8_t>(value, v);
+        break;
+    case 16:
+        store<std::uint16_t>(value, v);
+        break;
+    default:
+        store<std::uint32_t>(value, v);
+        break;
+    }
 }
 
 std::int32_t sext(std::uint64_t bits, int width) {

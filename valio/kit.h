@@ -1,15 +1,65 @@
-// Internals shared by the value kit's sources: the checked form of a type text's conversion, the
-// sizes of the kit's working texts, and the narrowing of doubles to the kit's value widths.
+// Internals shared by the value kit's sources: the table of the value types, the checked form of
+// a type text's conversion, the sizes of the kit's working texts, and the narrowing of doubles
+// to the kit's value widths.
 // Not part of the kit's interface; only valio/*.cpp include it.
 #pragma once
 
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+
+#include "valio/valio.h"
 
 static_assert(std::numeric_limits<float>::is_iec559, "the kit's float is IEEE single");
 static_assert(std::numeric_limits<double>::is_iec559, "the kit's double is IEEE double");
+
+// One value type, as the kit reads, prints and stores it.
+struct vtype {
+    std::int8_t code;
+    int bits;            // width of the value at the value address; 0 for a text
+    bool issigned;       // holds negative values (an integer as two's complement)
+    bool floating;       // a float or a double
+    bool separators;     // printed with "," thousands separators
+    const char* letters; // the conversion letters that can print it
+    // The codes that an "h" and an "l" (or "L") in a type text make of it: the next narrower
+    // and the next wider type on its ladder, short, int, long, float, double for the signed
+    // types and unsigned short, int, long for the others; a type at the end of its ladder, or
+    // on none, stays itself. (So "hf" names a long, and "hlf" a float again.)
+    std::int8_t shorter;
+    std::int8_t longer;
+};
+
+// The conversion letters that print an integer, and those that print a float or a double.
+constexpr const char* INTCONVS = "diouxX";
+constexpr const char* FLOATCONVS = "aAeEfFgG";
+
+// The ten value types, in the order of their codes.
+inline constexpr vtype VTYPES[] = {
+    {VT_CHAR, 8, true, false, false, "cdiouxX", VT_CHAR, VT_CHAR},
+    {VT_STR, 0, false, false, false, "s", VT_STR, VT_STR},
+    {VT_SHORT, 16, true, false, false, INTCONVS, VT_SHORT, VT_INT},
+    {VT_USHORT, 16, false, false, false, INTCONVS, VT_USHORT, VT_UINT},
+    {VT_INT, 16, true, false, true, INTCONVS, VT_SHORT, VT_LONG},
+    {VT_UINT, 16, false, false, true, INTCONVS, VT_USHORT, VT_ULONG},
+    {VT_LONG, 32, true, false, true, INTCONVS, VT_INT, VT_FLOAT},
+    {VT_ULONG, 32, false, false, true, INTCONVS, VT_UINT, VT_ULONG},
+    {VT_FLOAT, 32, true, true, true, FLOATCONVS, VT_LONG, VT_DOUBLE},
+    {VT_DOUBLE, 64, true, true, true, FLOATCONVS, VT_FLOAT, VT_DOUBLE},
+};
+
+constexpr bool vtypesinorder() {
+    for (int i = 0; i < VT_DOUBLE + 1; ++i)
+        if (VTYPES[i].code != i) return false;
+    return sizeof VTYPES / sizeof VTYPES[0] == VT_DOUBLE + 1;
+}
+static_assert(vtypesinorder(), "VTYPES has one row per code, at its code");
+
+// The row of a value type code; null for a code that names no type.
+inline const vtype* vtypeof(int code) {
+    return code >= 0 && code <= VT_DOUBLE ? &VTYPES[code] : nullptr;
+}
 
 // Longest type text accepted: a conversion and a few words around it fit with room to spare, and
 // it bounds the literal text that a printed value can carry.
@@ -35,6 +85,12 @@ constexpr std::size_t PRINTEDSIZE =
 // A conversion rebuilt by the kit: "%", the flags, the width, the point and precision, a
 // two-letter length ("ll"), the conversion letter and the NUL.
 constexpr std::size_t FORMATSIZE = 1 + FLAGCOUNT + FIELDDIGITS + 1 + FIELDDIGITS + 2 + 1 + 1;
+
+// The conversion letter of a floating type text: its first of "eEfFgG", which also makes cf
+// classify it as floating; null when it holds none.
+inline const char* floatletter(const char* type) {
+    return std::strpbrk(type, "eEfFgG");
+}
 
 // A type text taken apart into the pieces that the printer rebuilds its format from.
 struct convspec {
@@ -65,3 +121,10 @@ std::uint64_t lowbits(double d);
 
 // The low bits of a 64-bit pattern read as a signed number of the given width (8, 16 or 32).
 std::int32_t sext(std::uint64_t bits, int width);
+
+// The bit pattern of the integer of the given width (8, 16 or 32) at value.
+std::uint64_t loadbits(const void* value, int bits);
+
+// Stores the low bits of v at value, at the given width (8, 16 or 32): the same bytes whether
+// the value is read back as signed or unsigned.
+void storebits(void* value, int bits, std::uint64_t v);

@@ -23,7 +23,7 @@ constexpr double TOLERANCE = 1e-9;
 
 int ndp(const void* value, const char* type) {
     const std::int8_t code = cf(type);
-    const char* letter = std::strpbrk(type, "eEfFgG");
+    const char* letter = floatletter(type);
     // Only floating type texts hold a letter; anything else is printed as fixed point.
     char fmt[] = "%.*f";
     if (letter != nullptr) fmt[3] = *letter;

@@ -31,6 +31,7 @@
 // nothing past the line's end is read, so a key reader on the same stream starts on the next line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum : std::int8_t {
@@ -61,12 +62,19 @@ int ndp(const void* value, const char* type);
 // in engineering notation is "0 E0"; an infinity or NaN keeps its first text ("inf").
 void vpr(const char* label, const void* value, const char* type);
 
+// Characters of a reply that count; the rest of its line is read and dropped.
+constexpr std::size_t REPLYMAX = 39;
+
+// Longest unit a caller passes, 34: with the blank before it and the "] ? " after it, the
+// closing text of a prompt is no longer than the longest reply.
+constexpr std::size_t UNITMAX = REPLYMAX - 1 - 4;
+
 // Writes label, " [", the default as vpr prints it, " " unit (when unit is not empty) and
 // "] ? "; reads one reply line and stores its value at value, or the default when the reply
 // yields none (empty, unreadable, end of input). For VT_STR the text at value is the default
-// (buffer of at least 40 bytes) and no unit is shown. Only the first 39 characters of a reply
-// count; the rest of its line is read and dropped. The default is truncated toward zero for the
-// integer codes. Integers out of the variable's range, reply or default, are stored as their
-// low bits (70000 as 4464 for VT_INT, -1 as 65535 for VT_UINT); an infinite or NaN default
-// stores 0. A float beyond the float range, reply or default, stores an infinity of its sign.
+// (a buffer of at least REPLYMAX + 1 bytes) and no unit is shown. Only the first REPLYMAX
+// characters of a reply count. The default is truncated toward zero for the integer codes.
+// Integers out of the variable's range, reply or default, are stored as their low bits (70000
+// as 4464 for VT_INT, -1 as 65535 for VT_UINT); an infinite or NaN default stores 0. A float
+// beyond the float range, reply or default, stores an infinity of its sign.
 void vin(const char* label, void* value, const char* type, double def, const char* unit);

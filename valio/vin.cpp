@@ -5,23 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "valio/chars.h"
 #include "valio/kit.h"
 #include "valio/valio.h"
 
 namespace {
 
-// A reply of up to 39 characters and the NUL; the rest of a longer line is read and dropped.
-constexpr std::size_t REPLYSIZE = 40;
+// A reply of up to REPLYMAX characters and the NUL; the rest of a longer line is dropped.
+constexpr std::size_t REPLYSIZE = REPLYMAX + 1;
 
 // Room for the widest value of any code: a double.
 constexpr std::size_t VALUESIZE = sizeof(double);
 
-bool isdigit09(char c) {
-    return c >= '0' && c <= '9';
-}
-
 const char* skipspace(const char* s) {
-    while (*s != '\0' && std::strchr(" \t\n\v\f\r", *s) != nullptr)
+    while (isws(*s))
         ++s;
     return s;
 }
@@ -56,47 +53,14 @@ bool parseint(const char* s, std::uint64_t* bits) {
     return true;
 }
 
-// Stores the low bits of an integer at the kit's width of the code.
-void storebits(void* value, int code, std::uint64_t bits) {
-    switch (code) {
-    case VT_CHAR: {
-        const auto x = static_cast<std::int8_t>(sext(bits, 8));
-        std::memcpy(value, &x, sizeof x);
-        break;
-    }
-    case VT_SHORT:
-    case VT_INT: {
-        const auto x = static_cast<std::int16_t>(sext(bits, 16));
-        std::memcpy(value, &x, sizeof x);
-        break;
-    }
-    case VT_USHORT:
-    case VT_UINT: {
-        const auto x = static_cast<std::uint16_t>(bits & 0xFFFFu);
-        std::memcpy(value, &x, sizeof x);
-        break;
-    }
-    case VT_LONG: {
-        const std::int32_t x = sext(bits, 32);
-        std::memcpy(value, &x, sizeof x);
-        break;
-    }
-    default: { // VT_ULONG
-        const auto x = static_cast<std::uint32_t>(bits & 0xFFFFFFFFu);
-        std::memcpy(value, &x, sizeof x);
-        break;
-    }
-    }
-}
-
-void storedefault(void* value, int code, double def) {
-    if (code == VT_FLOAT) {
+void storedefault(void* value, const vtype& t, double def) {
+    if (t.code == VT_FLOAT) {
         const float x = tofloat(def);
         std::memcpy(value, &x, sizeof x);
-    } else if (code == VT_DOUBLE) {
+    } else if (t.code == VT_DOUBLE) {
         std::memcpy(value, &def, sizeof def);
     } else {
-        storebits(value, code, lowbits(def));
+        storebits(value, t.bits, lowbits(def));
     }
 }
 
@@ -139,13 +103,13 @@ template <typename Float, typename Bits> Float replynan(const char* reply, int p
 // Parses the reply as the code's scanf conversion would and stores the value; false when the
 // reply yields none. Numbers out of range are narrowed rather than left to scanf, for which
 // they are undefined: integers keep their low bits, a float beyond its range is an infinity.
-bool storereply(void* value, int code, const char* reply) {
-    if (code == VT_CHAR) {
+bool storereply(void* value, const vtype& t, const char* reply) {
+    if (t.code == VT_CHAR) {
         if (reply[0] == '\0') return false;
-        storebits(value, code, static_cast<unsigned char>(reply[0]));
+        storebits(value, t.bits, static_cast<unsigned char>(reply[0]));
         return true;
     }
-    if (code == VT_FLOAT || code == VT_DOUBLE) {
+    if (t.floating) {
         // Whether the reply holds a number is scanf's call: it matches the longest text that
         // could begin a number, so "0x" or "infin" give no conversion, where strtod would read
         // a 0 or an infinity. The match is made without storing anything (an overflowing
@@ -154,7 +118,7 @@ bool storereply(void* value, int code, const char* reply) {
         int matched = -1;
         std::sscanf(reply, "%*f%n", &matched);
         if (matched < 0) return false;
-        if (code == VT_FLOAT) {
+        if (t.code == VT_FLOAT) {
             float x = std::strtof(reply, nullptr);
             if (std::isnan(x)) x = replynan<float, std::uint32_t>(reply, 22);
             std::memcpy(value, &x, sizeof x);
@@ -167,7 +131,7 @@ bool storereply(void* value, int code, const char* reply) {
     }
     std::uint64_t bits = 0;
     if (!parseint(reply, &bits)) return false;
-    storebits(value, code, bits);
+    storebits(value, t.bits, bits);
     return true;
 }
 
@@ -179,7 +143,8 @@ void vin(const char* label, void* value, const char* type, double def, const cha
     std::fputs(label, stdout);
     std::fputs(" [", stdout);
     const std::int8_t code = cf(type);
-    if (code < VT_CHAR || code > VT_DOUBLE) {
+    const vtype* t = vtypeof(code);
+    if (t == nullptr) {
         std::puts("VIN ERROR");
         return;
     }
@@ -200,7 +165,7 @@ void vin(const char* label, void* value, const char* type, double def, const cha
         return;
     }
     alignas(double) unsigned char shown[VALUESIZE];
-    storedefault(shown, code, def);
+    storedefault(shown, *t, def);
     vpr("", shown, type);
     if (unit[0] != '\0') {
         std::putchar(' ');
@@ -210,5 +175,5 @@ void vin(const char* label, void* value, const char* type, double def, const cha
         std::fputs("] ? ", stdout);
     }
     readreply(reply);
-    if (!storereply(value, code, reply)) storedefault(value, code, def);
+    if (!storereply(value, *t, reply)) storedefault(value, *t, def);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "valio/chars.h"
 #include "valio/kit.h"
 #include "valio/valio.h"
 
@@ -16,17 +17,6 @@ namespace {
 // mantissa at least 1: at most two steps to the multiple, three more for a mantissa that log10
 // left just below 1. The cap only keeps the loop bounded should that reasoning ever fail.
 constexpr int NORMALISEMAX = 8;
-
-// The integer at value, read at the kit's width T.
-template <typename T> long long fetch(const void* value) {
-    T x;
-    std::memcpy(&x, value, sizeof x);
-    return x;
-}
-
-bool isdigit09(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Appends n characters of a type text's literal text at text[*len], a doubled "%" as one.
 void putlit(char (&text)[PRINTEDSIZE], std::size_t* len, const char* s, std::size_t n) {
@@ -90,20 +80,18 @@ void putnonfinite(char (&text)[PRINTEDSIZE], std::size_t* len, const convspec& c
     putnum(text, len, left ? "%-*s" : "%*s", cs.width < 0 ? 0 : cs.width, word);
 }
 
-// Formats one number at text[*len] through the checked conversion cs. A floating number is
-// padded to its width here, not by the C formatter: mingw-w64's printf leaves a %g with "-", "0"
-// or "+" and a width unpadded. Blanks go after the number with "-", zeros after its sign and
-// "0x" with "0", blanks before it otherwise.
-template <typename T>
-void putconv(char (&text)[PRINTEDSIZE], std::size_t* len, convspec cs, const char* length, T arg) {
-    const bool floating = std::strchr("aAeEfFgG", cs.conv) != nullptr;
+// Formats a finite floating number at text[*len] through the checked conversion cs, padded to
+// its width here, not by the C formatter: mingw-w64's printf leaves a %g with "-", "0" or "+"
+// and a width unpadded. Blanks go after the number with "-", zeros after its sign and "0x" with
+// "0", blanks before it otherwise.
+void putfloat(char (&text)[PRINTEDSIZE], std::size_t* len, convspec cs, double v) {
     const std::size_t width = cs.width < 0 ? 0 : static_cast<std::size_t>(cs.width);
-    if (floating) cs.width = -1;
+    cs.width = -1;
     char fmt[FORMATSIZE];
-    buildformat(fmt, cs, length);
+    buildformat(fmt, cs, "");
     const std::size_t start = *len;
-    putnum(text, len, fmt, arg);
-    if (!floating || *len - start >= width) return;
+    putnum(text, len, fmt, v);
+    if (*len - start >= width) return;
     const std::size_t pad = std::min(width - (*len - start), sizeof text - 1 - *len);
     if (std::strchr(cs.flags, '-') != nullptr) {
         std::memset(text + *len, ' ', pad);
@@ -112,7 +100,6 @@ void putconv(char (&text)[PRINTEDSIZE], std::size_t* len, convspec cs, const cha
         const bool zeros = std::strchr(cs.flags, '0') != nullptr;
         if (zeros && std::strchr("+- ", text[at]) != nullptr) ++at;
         if (zeros && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) at += 2;
-        if (!zeros) at = start;
         std::memmove(text + at + pad, text + at, *len - at);
         std::memset(text + at, zeros ? '0' : ' ', pad);
     }
@@ -173,6 +160,29 @@ void separate(char (&text)[PRINTEDSIZE], std::size_t anchorlen) {
     }
 }
 
+// Formats the integer at value, of type t, at text[*len]. Each kit width is read as itself;
+// unsigned conversions of a signed value show its bits at the width it is handed over in: the
+// kit's 16-bit int (a char is handed over as an int), or 32 bits for a long.
+void putint(char (&text)[PRINTEDSIZE], std::size_t* len, const convspec& cs, const vtype& t,
+            const void* value) {
+    const std::uint64_t raw = loadbits(value, t.bits);
+    const long long sv = t.issigned ? sext(raw, t.bits) : static_cast<long long>(raw);
+    const int handed = std::max(t.bits, VTYPES[VT_INT].bits);
+    const unsigned long long mask = (1ULL << handed) - 1;
+    const unsigned long long bits = static_cast<unsigned long long>(sv) & mask;
+    char fmt[FORMATSIZE];
+    if (cs.conv == 'c') {
+        buildformat(fmt, cs, "");
+        putnum(text, len, fmt, static_cast<int>(sv));
+    } else if (cs.conv == 'd' || cs.conv == 'i') {
+        buildformat(fmt, cs, "ll");
+        putnum(text, len, fmt, sv);
+    } else {
+        buildformat(fmt, cs, "ll");
+        putnum(text, len, fmt, bits);
+    }
+}
+
 // A text value goes straight to the console, so that a text of any length prints whole.
 void printtext(const convspec& cs, const char* value) {
     char fmt[FORMATSIZE];
@@ -191,6 +201,7 @@ void vpr(const char* label, const void* value, const char* type) {
         std::puts("vpr ERROR");
         return;
     }
+    const vtype& t = VTYPES[code]; // parsetype takes only the ten codes
     if (label[0] != '\0') {
         std::fputs(label, stdout);
         std::fputs(" = ", stdout);
@@ -205,10 +216,8 @@ void vpr(const char* label, const void* value, const char* type) {
     std::size_t len = 0;
     if (!cs.rebuilt) putlit(text, &len, cs.lead, cs.leadlen);
     text[len] = '\0';
-    bool floating = false;
     double v = 0;
-    if (code == VT_FLOAT || code == VT_DOUBLE) {
-        floating = true;
+    if (t.floating) {
         if (code == VT_FLOAT) {
             float f;
             std::memcpy(&f, value, sizeof f);
@@ -218,56 +227,23 @@ void vpr(const char* label, const void* value, const char* type) {
         }
         if (cs.rebuilt) cs.prec = ndp(value, type);
         if (std::isfinite(v)) {
-            putconv(text, &len, cs, "", v);
+            putfloat(text, &len, cs, v);
         } else {
             putnonfinite(text, &len, cs, v);
         }
     } else {
-        // Each kit width read as itself; unsigned conversions of a signed value show its bits at
-        // the width it is handed over in: the kit's 16-bit int (a char is handed as an int), or
-        // 32 bits for a long.
-        long long sv = 0;
-        unsigned long long mask = 0xFFFFu;
-        switch (code) {
-        case VT_CHAR:
-            sv = fetch<std::int8_t>(value);
-            break;
-        case VT_SHORT:
-        case VT_INT:
-            sv = fetch<std::int16_t>(value);
-            break;
-        case VT_USHORT:
-        case VT_UINT:
-            sv = fetch<std::uint16_t>(value);
-            break;
-        case VT_LONG:
-            sv = fetch<std::int32_t>(value);
-            mask = 0xFFFFFFFFu;
-            break;
-        default: // VT_ULONG
-            sv = fetch<std::uint32_t>(value);
-            mask = 0xFFFFFFFFu;
-            break;
-        }
-        const unsigned long long bits = static_cast<unsigned long long>(sv) & mask;
-        if (cs.conv == 'c') {
-            putconv(text, &len, cs, "", static_cast<int>(sv));
-        } else if (cs.conv == 'd' || cs.conv == 'i') {
-            putconv(text, &len, cs, "ll", sv);
-        } else {
-            putconv(text, &len, cs, "ll", bits);
-        }
+        putint(text, &len, cs, t, value);
     }
     std::size_t anchorlen = len;
     putlit(text, &len, cs.trail, std::strlen(cs.trail));
 
     // Any "e" or "E" starts the rewrite, even one of the literal text; an infinity or a NaN keeps
     // its first text, since it has no exponent to normalise.
-    if (floating && std::strpbrk(text, "eE") != nullptr && std::isfinite(v)) {
+    if (t.floating && std::strpbrk(text, "eE") != nullptr && std::isfinite(v)) {
         anchorlen = code == VT_FLOAT ? engineer<float>(text, v, cs.trail)
                                      : engineer<double>(text, v, cs.trail);
     }
-    if (code >= VT_INT) separate(text, anchorlen);
+    if (t.separators) separate(text, anchorlen);
 
     // A "\n" that stood before a bare floating conversion was dropped with the text before it.
     const bool addline = std::strchr(type, '\n') != nullptr && std::strchr(text, '\n') == nullptr;

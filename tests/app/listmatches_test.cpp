@@ -1,5 +1,6 @@
 // Unit tests for listmatches: the window around each record's value, its inclusive bounds,
 // the field each option compares, and the exact lines written.
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ TEST_P(ListMatches, ListsRecordsInsideWindow) {
     std::string expected = HEADING;
     for (int i : c.listed)
         expected += LINE[i];
-    EXPECT_EQ(capturestdout([&] { listmatches(c.option, c.value, c.err); }), expected);
+    EXPECT_EQ(capture([&] { listmatches(c.option, c.value, c.err); }).out, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ListMatchesTable, EmptyTableWritesHeadingOnly) {
     loadsmall();
     nthreads = 0;
-    EXPECT_EQ(capturestdout([] { listmatches('a', 0.0, 1.0); }), HEADING);
+    EXPECT_EQ(capture([] { listmatches('a', 0.0, 1.0); }).out, HEADING);
 }
 
 TEST(ListMatchesTable, IndexRightAlignedInThreeColumns) {
@@ -96,7 +97,7 @@ TEST(ListMatchesTable, IndexRightAlignedInThreeColumns) {
         threads[i] = thread_rec{"OTHER", 9.0, 9.0, 9.0, 9.0};
     for (int i : {9, 10, 99, 100})
         threads[i] = thread_rec{"X", 1.0, 2.0, 3.0, 4.0};
-    EXPECT_EQ(capturestdout([] { listmatches('a', 1.0, 0.0); }),
+    EXPECT_EQ(capture([] { listmatches('a', 1.0, 0.0); }).out,
               std::string(HEADING) + "  9:  X, 1.0000, 3.0000, 2.0000, 4.0000\n" +
                   " 10:  X, 1.0000, 3.0000, 2.0000, 4.0000\n" +
                   " 99:  X, 1.0000, 3.0000, 2.0000, 4.0000\n" +
@@ -110,14 +111,44 @@ TEST(ListMatchesTable, RelistsARecordThatChanged) {
     threads[0] = thread_rec{"FIRST", 0.0, 1.0, 2.0, 3.0};
     const std::string first =
         std::string(HEADING) + "  0:  FIRST, 0.0000, 2.0000, 1.0000, 3.0000\n";
-    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }), first);
-    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }), first);
+    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, first);
+    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, first);
     threads[0].diam_in = -0.0;
-    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }),
+    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out,
               std::string(HEADING) + "  0:  FIRST, -0.0000, 2.0000, 1.0000, 3.0000\n");
     threads[0] = thread_rec{"SECOND", 0.5, 1.0, 2.0, 3.0};
-    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }),
+    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out,
               std::string(HEADING) + "  0:  SECOND, 0.5000, 2.0000, 1.0000, 3.0000\n");
+}
+
+TEST(ListMatchesTable, RelistsARecordWhoseNameAloneChanged) {
+    nthreads = 1;
+    threads[0] = thread_rec{"FIRST", 0.0, 1.0, 2.0, 3.0};
+    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out,
+              std::string(HEADING) + "  0:  FIRST, 0.0000, 2.0000, 1.0000, 3.0000\n");
+    std::snprintf(threads[0].name, sizeof threads[0].name, "SECOND");
+    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out,
+              std::string(HEADING) + "  0:  SECOND, 0.0000, 2.0000, 1.0000, 3.0000\n");
+}
+
+// A full-length name and numbers that a six-character field can hold ("1e8", "1e9") make the
+// longest lines: 83 characters with the line end is the longest that is kept, 84 one more. Each
+// is listed whole, line end last, the first time and from what was kept.
+TEST(ListMatchesTable, LongestLinesListedWholeTwice) {
+    nthreads = 2;
+    threads[0] = thread_rec{"ABCDEFGHIJKL", 1e8, 1e8, 1e8, 1e8};
+    threads[1] = thread_rec{"ABCDEFGHIJKL", 1e9, 1e8, 1e8, 1e8};
+    const std::string kept =
+        "  0:  ABCDEFGHIJKL, 100000000.0000, 100000000.0000, 100000000.0000, 100000000.0000\n";
+    const std::string longer =
+        "  1:  ABCDEFGHIJKL, 1000000000.0000, 100000000.0000, 100000000.0000, 100000000.0000\n";
+    ASSERT_EQ(kept.size(), 83u);
+    ASSERT_EQ(longer.size(), 84u);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE("search " + std::to_string(pass + 1));
+        EXPECT_EQ(capture([] { listmatches('c', 1e8, 0.0); }).out,
+                  std::string(HEADING) + kept + longer);
+    }
 }
 
 // A number far wider than any data file field gives still prints whole.
@@ -126,8 +157,8 @@ TEST(ListMatchesTable, VeryLongLinePrintsWhole) {
     threads[0] = thread_rec{"HUGE", 1e30, 1.0, 2.0, 3.0};
     const std::string line =
         "  0:  HUGE, 1000000000000000019884624838656.0000, 2.0000, 1.0000, 3.0000\n";
-    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }), std::string(HEADING) + line);
-    EXPECT_EQ(capturestdout([] { listmatches('b', 1.0, 0.0); }), std::string(HEADING) + line);
+    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, std::string(HEADING) + line);
+    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, std::string(HEADING) + line);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "app/table.h"
 #include "capture.h"
+#include "files.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_P(Loader, FillsTableFromFixture) {
     std::FILE* f = std::fopen(path.c_str(), "r");
     ASSERT_NE(f, nullptr) << path;
     fillgarbage(); // a load starts from an empty table
-    std::string out = capturestdout([&] { EXPECT_TRUE(loadtable(f)); });
+    std::string out = capture([&] { EXPECT_TRUE(loadtable(f)); }).out;
     std::fclose(f);
     EXPECT_EQ(out, ""); // the loader itself writes nothing
     ASSERT_EQ(nthreads, static_cast<int>(c.recs.size()));
@@ -150,7 +151,7 @@ TEST(LoaderCapacity, ExactlyFullTableLoads) {
 
 TEST(LoaderCapacity, OneRecordMoreIsRefused) {
     std::FILE* f = streamof(bigtable(MAXTHREADS + 1));
-    std::string out = capturestdout([&] { EXPECT_FALSE(loadtable(f)); });
+    std::string out = capture([&] { EXPECT_FALSE(loadtable(f)); }).out;
     std::fclose(f);
     EXPECT_EQ(out, "");
     EXPECT_EQ(nthreads, MAXTHREADS);
@@ -177,7 +178,7 @@ TEST(ReadData, LoadsFromCurrentDirectoryAndClosesFile) {
     writefile(DATAFILE, "STARTOFDATA\nM6          0.2362   6.000  25.40  1.000\n");
     const int before = freefd();
     unsigned char r = 9;
-    std::string out = capturestdout([&] { r = readdata(); });
+    std::string out = capture([&] { r = readdata(); }).out;
     EXPECT_EQ(r, 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(nthreads, 1);
@@ -187,7 +188,7 @@ TEST(ReadData, LoadsFromCurrentDirectoryAndClosesFile) {
 TEST(ReadData, MissingFileGivesMessageBellAndOne) {
     scratchdir dir;
     unsigned char r = 9;
-    std::string out = capturestdout([&] { r = readdata(); });
+    std::string out = capture([&] { r = readdata(); }).out;
     EXPECT_EQ(r, 1);
     EXPECT_EQ(out, "FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a");
 }

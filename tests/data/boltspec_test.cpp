@@ -1,6 +1,7 @@
 // Checks the shipped thread table, data/BOLTSPEC.DAT, through the program's own loader: the
 // capacity, the five columns of every record, the agreement of inch and millimetre figures,
-// the names, the order of the families and values taken from the standards.
+// the names, the order of the families, values taken from the standards, and the numbers and
+// lines of the records that earlier tables held.
 #include "app/table.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -219,6 +221,9 @@ const family FAMILIES[] = {
     {"BSP", "G ", "", "G 1/16", "G 6", 24, false, diameter::mm, false},
     {"NPT", "", " NPT", "1/16 NPT", "24 NPT", 24, false, diameter::inch, false},
     {"BA", "", " BA", "0 BA", "16 BA", 17, true, diameter::mm, true},
+    {"ACME", "", " ACME", "1/4 ACME", "5 ACME", 23, false, diameter::named, false},
+    {"Trapezoidal", "Tr", "", "Tr8x1.5", "Tr100x12", 35, false, diameter::mm, true},
+    {"PG", "PG ", "", "PG 7", "PG 48", 10, false, diameter::mm, false},
 };
 
 class Family : public ::testing::TestWithParam<family> {
@@ -286,6 +291,14 @@ INSTANTIATE_TEST_SUITE_P(ShippedTable, Family, ::testing::ValuesIn(FAMILIES),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ShippedTable, FamiliesCoverEveryRecordInTheirOrder) {
+    // Each record is checked against its standard through exactly one family.
+    for (int i = 0; i < nthreads; ++i) {
+        const std::string name = nameof(i);
+        EXPECT_EQ(std::count_if(std::begin(FAMILIES), std::end(FAMILIES),
+                                [&](const family& f) { return f.member(name); }),
+                  1)
+            << name;
+    }
     int previous = -1, total = 0;
     for (const family& f : FAMILIES) {
         total += f.count;
@@ -299,13 +312,34 @@ TEST_F(ShippedTable, FamiliesCoverEveryRecordInTheirOrder) {
 }
 
 TEST_F(ShippedTable, MetricNamesGiveDiameterAndPitch) {
+    // ISO metric "M10x1.25" and trapezoidal "Tr20x4": diameter x pitch, in mm.
+    int named = 0;
     for (int i = 0; i < nthreads; ++i) {
         const std::string name = nameof(i);
-        if (name[0] != 'M') continue;
+        const std::size_t prefix = name[0] == 'M' ? 1 : name.compare(0, 2, "Tr") == 0 ? 2 : 0;
+        if (prefix == 0) continue;
+        ++named;
         const std::size_t x = name.find('x');
         ASSERT_NE(x, std::string::npos) << name;
-        EXPECT_EQ(threads[i].diam_mm, std::atof(name.c_str() + 1)) << name;
+        EXPECT_EQ(threads[i].diam_mm, std::atof(name.c_str() + prefix)) << name;
         EXPECT_EQ(threads[i].pitch_mm, std::atof(name.c_str() + x + 1)) << name;
+    }
+    EXPECT_EQ(named, 171 + 35);
+}
+
+// The largest error that rounding both figures at their fields' widths allows between a
+// figure and the other unit's figure converted: |a - k b| <= ua + k ub, and for the pitch
+// |p - 25.4 / t| <= up + 25.4 / t^2 ut to first order (t is never near 0 here).
+TEST_F(ShippedTable, EveryRecordAgreesWithItselfInBothUnits) {
+    for (const std::string& line : table().records) {
+        const std::string in = field(line, C_DIAM_IN), mm = field(line, C_DIAM_MM);
+        const std::string tpi = field(line, C_TPI), p = field(line, C_PITCH_MM);
+        const double vin = std::atof(in.c_str()), vmm = std::atof(mm.c_str());
+        const double vtpi = std::atof(tpi.c_str()), vp = std::atof(p.c_str());
+        ASSERT_GT(vtpi, 1.0) << line;
+        EXPECT_NEAR(vmm, vin * INCH, halfunit(mm) + INCH * halfunit(in) + 1e-9) << line;
+        const double slope = INCH / ((vtpi - halfunit(tpi)) * (vtpi - halfunit(tpi)));
+        EXPECT_NEAR(vp, INCH / vtpi, halfunit(p) + slope * halfunit(tpi) + 1e-9) << line;
     }
 }
 
@@ -321,6 +355,119 @@ TEST_F(ShippedTable, BritishAssociationFollowsItsDefiningSeries) {
         EXPECT_NEAR(threads[i].diam_mm, 6.0 * std::pow(p, 1.2), 0.05) << name;
     }
 }
+
+// The families that earlier tables held, where they stood and what their lines were: a
+// record's number is its position, and listings that users and scripts kept refer to it.
+// The digest is 64-bit FNV-1a over the family's record lines, each followed by a line feed.
+struct kept {
+    const char* label;
+    int first;
+    int count;
+    std::uint64_t digest;
+};
+
+void PrintTo(const kept& k, std::ostream* os) {
+    *os << k.label;
+}
+
+std::uint64_t fnv1a(const std::vector<std::string>& lines, int first, int count) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (int i = first; i < first + count; ++i) {
+        for (char c : lines[static_cast<std::size_t>(i)] + "\n") {
+            h ^= static_cast<unsigned char>(c);
+            h *= 0x100000001b3u;
+        }
+    }
+    return h;
+}
+
+class Kept : public ::testing::TestWithParam<kept> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(table().opened) << BOLTSPEC_PATH; }
+};
+
+TEST_P(Kept, RecordsKeepTheirNumbersAndLines) {
+    const kept& k = GetParam();
+    const std::vector<std::string>& records = table().records;
+    ASSERT_LE(static_cast<std::size_t>(k.first + k.count), records.size());
+    const family* f = std::find_if(std::begin(FAMILIES), std::end(FAMILIES),
+                                   [&](const family& x) { return !std::strcmp(x.label, k.label); });
+    ASSERT_NE(f, std::end(FAMILIES));
+    EXPECT_EQ(nameof(k.first), f->first);
+    EXPECT_EQ(nameof(k.first + k.count - 1), f->last);
+    EXPECT_EQ(fnv1a(records, k.first, k.count), k.digest)
+        << "a record from " << nameof(k.first) << " to " << nameof(k.first + k.count - 1)
+        << " was changed, moved, added or taken out";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedTable, Kept,
+                         ::testing::Values(kept{"UNC", 0, 33, 0x0ecff7cdd91522b9u},
+                                           kept{"UNF", 33, 24, 0xc0d6b657265e2b09u},
+                                           kept{"UNEF", 57, 25, 0x46270bee8ddc411cu},
+                                           kept{"Metric", 82, 171, 0xf7ef94f6b6781901u},
+                                           kept{"BSW", 253, 30, 0xf1174a2af1720a4bu},
+                                           kept{"BSF", 283, 30, 0x33ba85bb3fb55d6au},
+                                           kept{"BSP", 313, 24, 0x1563edfb858d367bu},
+                                           kept{"NPT", 337, 24, 0x5833ca00a21b41fcu},
+                                           kept{"BA", 361, 17, 0x436a4f014607b0b0u}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Whole records of the lead screw and conduit families, worked out by hand from the
+// standards' figures (mm = 25.4 x in, pitch = 25.4 / tpi): the number, then each field's
+// text as the file must hold it.
+struct row {
+    int number;
+    const char* name;
+    const char* diam_in;
+    const char* diam_mm;
+    const char* tpi;
+    const char* pitch_mm;
+};
+
+void PrintTo(const row& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class Appended : public ::testing::TestWithParam<row> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(table().opened) << BOLTSPEC_PATH; }
+};
+
+TEST_P(Appended, RecordHoldsItsFigures) {
+    const row& r = GetParam();
+    ASSERT_LT(r.number, nthreads);
+    const std::string& line = table().records[static_cast<std::size_t>(r.number)];
+    const thread_rec& t = threads[r.number];
+    EXPECT_EQ(nameof(r.number), r.name);
+    EXPECT_EQ(field(line, C_DIAM_IN), r.diam_in);
+    EXPECT_EQ(field(line, C_DIAM_MM), r.diam_mm);
+    EXPECT_EQ(field(line, C_TPI), r.tpi);
+    EXPECT_EQ(field(line, C_PITCH_MM), r.pitch_mm);
+    EXPECT_EQ(t.diam_in, std::atof(r.diam_in));
+    EXPECT_EQ(t.diam_mm, std::atof(r.diam_mm));
+    EXPECT_EQ(t.pitch_tpi, std::atof(r.tpi));
+    EXPECT_EQ(t.pitch_mm, std::atof(r.pitch_mm));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedTable, Appended,
+    ::testing::Values(row{378, "1/4 ACME", "0.2500", "6.35000", "16.000", "1.5875"},
+                      row{387, "1-1/8 ACME", "1.1250", "28.5750", "5.0000", "5.0800"},
+                      row{393, "2-1/4 ACME", "2.2500", "57.1500", "3.0000", "8.4667"},
+                      row{400, "5 ACME", "5.0000", "127.000", "2.0000", "12.700"},
+                      row{401, "Tr8x1.5", "0.3150", "8.00000", "16.933", "1.5000"},
+                      row{409, "Tr20x4", "0.7874", "20.0000", "6.3500", "4.0000"},
+                      row{426, "Tr55x9", "2.1654", "55.0000", "2.8222", "9.0000"},
+                      row{435, "Tr100x12", "3.9370", "100.000", "2.1167", "12.000"},
+                      row{436, "PG 7", "0.4921", "12.5000", "20.000", "1.2700"},
+                      row{439, "PG 13.5", "0.8031", "20.4000", "18.000", "1.4111"},
+                      row{445, "PG 48", "2.3346", "59.3000", "16.000", "1.5875"}),
+    [](const auto& info) {
+        std::string id;
+        for (const char* c = info.param.name; *c; ++c)
+            id += (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+        return id;
+    });
 
 // Figures as the standards give them: the diameter (inches, or mm where marked) and the pitch
 // (tpi, or mm where marked).

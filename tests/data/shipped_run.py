@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-# Runs threadfind on the shipped table with the defaults of the diameter searches and compares
-# the whole dialogue, byte for byte, with the threads that those defaults must find; the
-# manual page's sample listing must be what the program writes.
+# Runs threadfind on the shipped table, one search at a time (the defaults of the diameter
+# searches, and a lead screw, an ACME screw and a conduit thread), and compares the whole
+# dialogue, byte for byte, with the threads that each search must find; the manual page's
+# sample listing must be what the program writes.
 # Usage: shipped_run.py THREADFIND DATA_DIR MANPAGE
 
 import subprocess
@@ -21,17 +22,34 @@ MENU = (
 PROMPT = "(A,B,C,D,M,Q) ? "
 HEADING = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n"
 
-# key, the two prompts as the defaults show them, the threads within 1 % of the default.
+# key, the value typed (empty: the default), the two prompts as they show the defaults, and
+# the threads within the default 1 % of the value.
 CASES = [
     (
-        "a",
+        "a", "",
         "Thread diameter [0.138 in] ? Allowable diameter error [1 %] ? ",
         ["#6 UNC", "#6 UNF", "M3.5x0.6", "M3.5x0.35"],
     ),
     (
-        "b",
+        "b", "",
         "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
         ["M6x1", "M6x0.75", "0 BA"],
+    ),
+    (
+        "d", "4",
+        "Thread pitch [1 mm] ? Allowable pitch error [1 %] ? ",
+        ["M36x4", "M39x4", "M42x4", "M45x4", "M48x4", "M52x4", "M55x4", "M56x4", "M58x4",
+         "M60x4", "M62x4", "M64x4", "M65x4", "M68x4", "Tr16x4", "Tr18x4", "Tr20x4"],
+    ),
+    (
+        "c", "10",
+        "Thread pitch [32 tpi] ? Allowable pitch error [1 %] ? ",
+        ["3/4 UNC", "3/4 BSW", "1 BSF", "1/2 ACME"],
+    ),
+    (
+        "b", "20.4",
+        "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
+        ["PG 13.5"],
     ),
 ]
 
@@ -72,12 +90,12 @@ class ShippedTable(unittest.TestCase):
             stderr=subprocess.PIPE, timeout=60, check=False,
         )
 
-    def test_default_diameters_list_their_threads(self):
+    def test_searches_list_their_threads(self):
         table = records(DATA_DIR / "BOLTSPEC.DAT")
-        for key, prompts, names in CASES:
-            with self.subTest(option=key):
-                # The key, Enter for each default, then quit.
-                done = self.run_keys(key + "\n\nq")
+        for key, value, prompts, names in CASES:
+            with self.subTest(option=key, value=value):
+                # The key and its value, Enter for the default error, then quit.
+                done = self.run_keys(key + value + "\n\nq")
                 expected = (MENU + PROMPT + "\n" + prompts + HEADING + listing(table, names)
                             + PROMPT + "\n")
                 self.assertEqual(done.stdout.decode("ascii", "replace"), expected)
@@ -87,7 +105,7 @@ class ShippedTable(unittest.TestCase):
     def test_manual_page_shows_the_real_listing(self):
         table = records(DATA_DIR / "BOLTSPEC.DAT")
         page = MANPAGE.read_text(encoding="ascii")
-        for line in listing(table, CASES[0][2]).splitlines():
+        for line in listing(table, CASES[0][3]).splitlines():
             self.assertTrue("\n" + line + "\n" in page, f"manual page lacks: {line}")
 
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # Real-terminal test: runs the key probe and threadfind inside a tmux pane and checks what only a
-# terminal shows: the cleared yellow-on-green screen, no echo, Escape against cursor keys, and the
-# terminal's modes after every way out. Exit code 77 (skipped) when tmux is not installed.
+# terminal shows: the cleared yellow-on-green screen, no echo, Escape against cursor keys (also
+# when a key's sequence comes in parts), keys taken from a pipe while the output is on the
+# terminal, and the terminal's modes after every way out. Exit code 77 (skipped) when tmux is not
+# installed.
 import os
 import re
 import shutil
@@ -220,6 +222,43 @@ class ProbeTest(TermTest):
         self.assertEqual(self.probelines()[:len(want)], want)
         self.assertModesAsBefore()
 
+    def test_escape_sequence_split_by_a_pause_is_one_key(self):
+        # A slow link or a loaded machine may hand a key's sequence over in parts: the rest
+        # that follows its ESC within a few tens of milliseconds still belongs to the one key.
+        # tmux's own timer (run-shell -d) makes the pause, so that no process start adds to it.
+        cases = [("CSI after ESC", "\x1b", "[A"), ("SS3 after ESC", "\x1b", "OP"),
+                 ("CSI parameters after ESC [", "\x1b[1", ";5A"),
+                 ("sequence after ESC ESC", "\x1b\x1b", "[B")]
+        self.start()
+        for name, head, tail in cases:
+            with self.subTest(name):
+                # A plain x after each one marks where its codes end.
+                before = len(self.probelines())
+                self.pane.tmux("send-keys", "-l", head, ";", "run-shell", "-d", "0.01", ";",
+                               "send-keys", "-l", tail + "x")
+                self.pane.wait(lambda: self.probelines()[-1:] == ["key 120 echo 1 icanon 1"],
+                               f"the codes of {name}")
+                self.assertEqual(self.probelines()[before:],
+                                 ["key 0 echo 1 icanon 1", "key 120 echo 1 icanon 1"])
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+
+    def test_lone_escape_arrives_within_a_bounded_time(self):
+        # Measured against a plain key's round trip through tmux, so that a slow machine
+        # shows in both; the reader's own wait for the rest of a sequence is far below this.
+        bound = 1.0
+        self.start()
+        took = {}
+        for n, key in enumerate(["x", "Escape"], 1):
+            start = time.monotonic()
+            self.pane.keys(key)
+            self.pane.wait(lambda: len(self.probelines()) >= n, f"the code of {key}")
+            took[key] = time.monotonic() - start
+        self.assertEqual(self.probelines(), ["key 120 echo 1 icanon 1", "key 27 echo 1 icanon 1"])
+        self.assertLess(took["Escape"] - took["x"], bound, took)
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+
     def test_line_read_after_a_key_has_echo_and_editing(self):
         self.start()
         self.pane.keys("l")
@@ -240,13 +279,17 @@ class ProbeTest(TermTest):
         self.pane.keys("l")
         self.pane.type("cd")
         self.pane.keys("Enter")
-        self.pane.waittext(r"^line \[cd\]$")
+        self.pane.waittext(r"line \[cd\]$")
         self.pane.keys("q")
         self.assertEqual(self.pane.finish(), 0)
         out = self.probelines()
-        self.assertEqual(out[:4], ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
-                                   "key 108 echo 1 icanon 1", "line? cd"])
-        self.assertEqual(out[4:6], ["line [cd]", "key 113 echo 1 icanon 1"])
+        self.assertEqual(out[:3], ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
+                                   "key 108 echo 1 icanon 1"])
+        # The terminal echoes typed-ahead input as it arrives, so "cd" and its Enter show only
+        # when the line read has put echo back by then, which a loaded machine may not have done.
+        self.assertIn("key 113 echo 1 icanon 1", out)
+        self.assertIn(out[3:out.index("key 113 echo 1 icanon 1")],
+                      [["line? cd", "line [cd]"], ["line?", "line [cd]"], ["line? line [cd]"]])
 
     def test_setscreen_clears_to_yellow_on_green(self):
         self.start()
@@ -392,6 +435,29 @@ class AppTest(TermTest):
         ])
         self.pane.keys("q")
         self.assertEqual(self.pane.finish(), 0)
+        self.assertModesAsBefore()
+
+    def test_piped_keys_with_output_on_the_terminal(self):
+        # Standard input decides how keys are read: from a pipe they are bytes of the same
+        # stream as the replies, even when the output goes to the terminal.
+        self.pane.clear()
+        self.pane.run(f"printf 'a0.25\\n\\nb6\\n\\nq' | {APP}")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.pane.lines()
+        self.assertEqual(out[:out.index(f'$ echo "end{self.pane.marks} rc=$?"')], MENU + [
+            PROMPT.rstrip(),
+            "Thread diameter [0.138 in] ? Allowable diameter error [1 %] ?",
+            "Name, diam (in), pitch (tpi), diam (mm), pitch (mm)",
+            "",
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071",
+            PROMPT.rstrip(),
+            "Thread diameter [6 mm] ? Allowable diameter error [1 %] ?",
+            "Name, diam (in), pitch (tpi), diam (mm), pitch (mm)",
+            "",
+            "  3:  M6x1.0      , 0.2362, 25.4000, 6.0000, 1.0000",
+            PROMPT.rstrip(),
+        ])
         self.assertModesAsBefore()
 
     def test_ctrl_c_ends_with_modes_back(self):

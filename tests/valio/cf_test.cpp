@@ -66,6 +66,8 @@ const cfcase CASES[] = {
     {"hf", "hf", VT_LONG},
     {"he", "he", VT_LONG},
     {"hlf", "hlf", VT_FLOAT},
+    {"hld", "hld", VT_INT},
+    {"hlu", "hlu", VT_UINT},
     {"l", "l", VT_STR},
     {"L", "L", VT_STR},
     {"lL", "lL", VT_STR},

@@ -104,7 +104,9 @@ const std::string DIAMPROMPT = "Thread diameter [0.138 in] ? ";
 const std::string LONGLINE = "1234567890123456789012345678901234567890123456\n";
 const float FINF = std::numeric_limits<float>::infinity();
 
-const vincase DOCUMENTED[] = {
+// The prompt's shape, and what each kind of reply stores: a value, the default, a text, a
+// character, a default narrowed to its type.
+const vincase BASICS[] = {
     {"EnterAloneTakesDefault", DIAM, "lf", 0.138, "in", D(7), "\n", DIAMPROMPT, D(0.138), ""},
     {"ReplyStored", DIAM, "lf", 0.138, "in", D(7), "0.25\n", DIAMPROMPT, D(0.25), ""},
     {"UnreadableTakesDefault", DIAM, "lf", 0.138, "in", D(7), "abc\n", DIAMPROMPT, D(0.138), ""},
@@ -117,6 +119,7 @@ const vincase DOCUMENTED[] = {
     {"EmptyUnit", "N", "d", 5, "", I(0), "\n", "N [5] ? ", I(5), ""},
     {"EmptyLabel", "", "d", 5, "", I(0), "\n", " [5] ? ", I(5), ""},
     {"IntReplyWithBlanks", "N", "d", 5, "", I(0), "12   \n", "N [5] ? ", I(12), ""},
+    {"IntReplyAfterBlanks", "N", "d", 5, "", I(0), " 12\n", "N [5] ? ", I(12), ""},
     {"TextShowsNoUnit", "Name", "s", 0, "mm", T("M6"), "M8 x 1\n", "Name [M6] ? ", T("M8 x 1"), ""},
     {"TextEmptyReplyKeepsText", "Name", "s", 0, "", T("M6"), "\n", "Name [M6] ? ", T("M6"), ""},
     {"TextBlanksReplaceText", "Name", "s", 0, "", T("M6"), "   \n", "Name [M6] ? ", T("   "), ""},
@@ -135,10 +138,11 @@ const vincase DOCUMENTED[] = {
      ""},
     {"ReadsOneLineOnly", "N", "d", 5, "", I(0), "\n7\n", "N [5] ? ", I(5), "7\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Documented, Prompt, testing::ValuesIn(DOCUMENTED), name);
+INSTANTIATE_TEST_SUITE_P(Basics, Prompt, testing::ValuesIn(BASICS), name);
 
-// Replies beyond what a scanf conversion could store, and the other open cases.
-const vincase CHOICES[] = {
+// Replies and defaults beyond the variable's range, texts that only begin like a number, lines
+// longer than a reply, a NUL byte and a last line without its line end.
+const vincase EDGES[] = {
     {"IntReplyKeepsLowBits", "N", "d", 5, "", I(0), "70000\n", "N [5] ? ", I(4464), ""},
     {"NegativeIntReplyKeepsLowBits", "N", "d", 5, "", I(0), "-70000\n", "N [5] ? ", I(-4464), ""},
     {"HugeIntReplyKeepsLowBits", "N", "d", 5, "", I(0), "123456789012345678901234567\n", "N [5] ? ",
@@ -156,6 +160,9 @@ const vincase CHOICES[] = {
     {"InfinityCutShortTakesDefault", "X", "f", 1, "", F(0), "infin\n", "X [1] ? ", F(1), ""},
     {"ExponentWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), "2.5e\n", "X [1] ? ", D(2.5), ""},
     {"FloatDefaultOverflowsToInfinity", "X", "f", 1e40, "", F(0), "\n", "X [inf] ? ", F(FINF), ""},
+    // Halfway between FLT_MAX and the next step up: the tie rounds to the even 2^128, an infinity.
+    {"FloatDefaultAtRoundingEdge", "X", "f", 0x1.ffffffp127, "", F(0), "\n", "X [inf] ? ", F(FINF),
+     ""},
     {"DefaultBeyond64BitsKeepsLowBits", "N", "ld", -(18446744073709551616.0 + 20480.0), "", L(7),
      "\n", "N [-20,480] ? ", L(-20480), ""},
     {"NotANumberDefaultIsZero", "N", "d", std::numeric_limits<double>::quiet_NaN(), "", I(7), "\n",
@@ -168,19 +175,19 @@ const vincase CHOICES[] = {
      I(1), "3\n"},
     {"LastLineWithoutLineEnd", "N", "d", 5, "", I(0), "42", "N [5] ? ", I(42), ""},
 };
-INSTANTIATE_TEST_SUITE_P(Choices, Prompt, testing::ValuesIn(CHOICES), name);
+INSTANTIATE_TEST_SUITE_P(Edges, Prompt, testing::ValuesIn(EDGES), name);
 
 // A type text the printer would refuse: the prompt refuses it too, reads nothing and leaves the
-// variable alone.
-const vincase MENDED[] = {
+// variable alone. One whose length letter the printer replaces is prompted for as usual.
+const vincase GUARDED[] = {
     {"FloatLetterForLong", "X", "hf", 1, "in", L(3), "5\n", "X [VIN ERROR\n", L(3), "5\n"},
     {"StarWidth", "X", "%*d", 1, "", I(3), "5\n", "X [VIN ERROR\n", I(3), "5\n"},
     {"WriteBack", "X", "%lf%n", 1, "", D(3), "5\n", "X [VIN ERROR\n", D(3), "5\n"},
     {"SecondConversion", "X", "%d%d", 1, "", I(3), "5\n", "X [VIN ERROR\n", I(3), "5\n"},
     {"TextLetterForChar", "X", "%s c", 1, "", C(3), "5\n", "X [VIN ERROR\n", C(3), "5\n"},
-    {"MendedLengthStillPrompts", "X", "%Lf", 0.5, "", D(3), "2\n", "X [0.500000] ? ", D(2), ""},
+    {"LongDoubleLengthStillPrompts", "X", "%Lf", 0.5, "", D(3), "2\n", "X [0.500000] ? ", D(2), ""},
 };
-INSTANTIATE_TEST_SUITE_P(Mended, Prompt, testing::ValuesIn(MENDED), name);
+INSTANTIATE_TEST_SUITE_P(Guarded, Prompt, testing::ValuesIn(GUARDED), name);
 
 // A NaN reply stores the same bits whatever the C library makes of its payload: a quiet NaN of
 // the reply's sign, the number in the parentheses (decimal, 0x hex, 0 octal) below the quiet bit.

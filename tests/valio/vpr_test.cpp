@@ -81,11 +81,22 @@ std::string name(const testing::TestParamInfo<vprcase>& i) {
     return i.param.name;
 }
 
+// The integer digits grouped by three from the right.
+std::string grouped(const std::string& digits) {
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 const double INF = std::numeric_limits<double>::infinity();
 const std::string ERROR = "vpr ERROR\n";
 
-// The rows of the printer's documented table, and its error line.
-const vprcase DOCUMENTED[] = {
+// Each kind of value in its usual forms: fewest decimals, separators, engineering notation, a
+// label and a line end, a text, a character, and a type text that names no type.
+const vprcase BASICS[] = {
     {"FewestDecimals", D(0.138), "lf", "", "0.138"},
     {"OneNoDecimals", D(1.0), "lf", "", "1"},
     {"SixNoDecimals", D(6.0), "lf", "", "6"},
@@ -112,9 +123,10 @@ const vprcase DOCUMENTED[] = {
     {"Character", C('A'), "c", "", "A"},
     {"NoTypeNoLabelNoValue", D(1.0), "x", "Width", "cf ERROR\nvpr ERROR\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Documented, Print, testing::ValuesIn(DOCUMENTED), name);
+INSTANTIATE_TEST_SUITE_P(Basics, Print, testing::ValuesIn(BASICS), name);
 
-// Rules that look odd but hold as written, and the separators' other cases.
+// Flags, widths, precisions and literal text around the conversion, and the separators' other
+// cases.
 const vprcase RULES[] = {
     {"ZeroFlagFeedsSeparators", I(-25000), "%08d", "", "-0,025,000"},
     {"WidthPaddingStaysBlank", I(1234), "%8d", "", "    1,234"},
@@ -135,12 +147,15 @@ const vprcase RULES[] = {
     {"HexFloat", F(1.5f), "%a f", "", "0x1.8p+0 f"},
     {"LabelThenValue", I(7), "d", "n", "n = 7"},
     {"WidestWidth", I(7), "%99d", "", std::string(98, ' ') + "7"},
+    // The longest conversion handed to the formatter: all five flags, width and precision 99.
+    {"EveryFlagWidestFields", I(0), "%-+ #099.99xd", "", grouped(std::string(99, '0')) + "d"},
 };
 INSTANTIATE_TEST_SUITE_P(Rules, Print, testing::ValuesIn(RULES), name);
 
-// Where the behaviour was left open: zero and non-finite values in the rewrite, digits in the
-// trailing text, unsigned conversions of signed values, the largest and smallest doubles.
-const vprcase CHOICES[] = {
+// Zero and values that are not finite in the rewrite, mantissas that need the most normalising,
+// digits in the trailing text, unsigned conversions of signed values, the largest and smallest
+// doubles, the longest type text.
+const vprcase EDGES[] = {
     {"ZeroEngineering", D(0.0), "le", "", "0 E0"},
     {"NegativeZeroEngineering", D(-0.0), "le", "", "0 E0"},
     {"FloatZeroEngineering", F(0.0f), "e", "", "0 E0"},
@@ -151,13 +166,20 @@ const vprcase CHOICES[] = {
     {"SmallestSubnormal", D(std::numeric_limits<double>::denorm_min()), "le", "",
      "4.940656458 E-324"},
     {"LargestDoubleEngineering", D(DBL_MAX), "le", "", "179.769313486 E306"},
+    // log10 rounds these up to a whole number, so the mantissa starts just below 1 and takes
+    // three steps to reach the exponent's multiple of three again.
+    {"JustBelowThousand", D(std::nextafter(1000.0, 0.0)), "le", "", "1,000 E0"},
+    {"JustBelowMillion", D(std::nextafter(1e6, 0.0)), "le", "", "1,000 E3"},
     {"DigitsInTrailDoNotMoveAnchor", I(12345), "%d x2", "", "12,345 x2"},
     {"UnsignedConversionShowsIntBits", I(-1), "%Xd", "", "FFFFd"},
     {"UnsignedConversionShowsLongBits", L(-1), "%xld", "", "ffffffffld"},
     {"CharHandedAsInt", C(-1), "%u c", "", "65535 c"},
+    {"SignedConversionOfUnsignedShort", U(65535), "%hdu", "", "65535u"},
+    {"SignedConversionOfUnsignedInt", U(65535), "%du", "", "65,535u"},
+    {"SignedConversionOfUnsignedLong", UL(4294967295UL), "%ldu", "", "4,294,967,295u"},
     {"LongestTypeText", I(5), "d" + std::string(62, ' '), "", "5" + std::string(62, ' ')},
 };
-INSTANTIATE_TEST_SUITE_P(Choices, Print, testing::ValuesIn(CHOICES), name);
+INSTANTIATE_TEST_SUITE_P(Edges, Print, testing::ValuesIn(EDGES), name);
 
 // Where C libraries part (glibc and mingw-w64's printf and pow, found by comparing the two
 // builds): the kit prints the same bytes on both.
@@ -183,8 +205,9 @@ const vprcase ALIKE[] = {
 INSTANTIATE_TEST_SUITE_P(Alike, Print, testing::ValuesIn(ALIKE), name);
 
 // Type texts that classify but whose conversion would make the C formatter read an argument
-// that was never passed, or write through one: either mended or refused.
-const vprcase MENDED[] = {
+// that was never passed, or write through one: printed with the argument the kit passes, or
+// refused.
+const vprcase GUARDED[] = {
     {"LongDoubleLengthOnDouble", D(0.138), "%Lf", "", "0.138000"},
     {"LongDoubleLengthOnLong", L(-25000), "Ld", "", "-25,000"},
     {"WideText", T("12345"), "%ls", "", "12345"},
@@ -208,17 +231,7 @@ const vprcase MENDED[] = {
     {"HugeWidth", I(5), "%99999999999999999999d", "", ERROR},
     {"TypeTextTooLong", I(5), "d" + std::string(63, ' '), "", ERROR},
 };
-INSTANTIATE_TEST_SUITE_P(Mended, Print, testing::ValuesIn(MENDED), name);
-
-// The integer digits grouped by three from the right.
-std::string grouped(const std::string& digits) {
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
+INSTANTIATE_TEST_SUITE_P(Guarded, Print, testing::ValuesIn(GUARDED), name);
 
 TEST(PrintWhole, LargestDoublePrintsEveryDigitGrouped) {
     char digits[400];

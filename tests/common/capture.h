@@ -1,5 +1,5 @@
-// Runs a piece of the value kit with standard output captured and standard input fed from a
-// string, so that tests compare the exact bytes written and see what input was left unread.
+// Runs a piece of code with standard output captured and standard input fed from a string, so
+// that unit tests compare the exact bytes written and see what input was left unread.
 #pragma once
 
 #include <functional>

@@ -1,12 +1,9 @@
-// Test helpers: run a piece of code with standard output sent to a temporary file and give
-// back every byte it wrote; make and leave a scratch directory.
+// Test helpers for the loader: whole-file reads and writes, and a scratch working directory.
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
-std::string capturestdout(const std::function<void()>& fn);
 std::string readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& bytes);
 

@@ -1,33 +1,13 @@
-// Test helpers: stdout capture through a file descriptor swap, whole-file reads and writes,
-// and a scratch working directory.
-#include "capture.h"
+// Test helpers for the loader: whole-file reads and writes, and a scratch working directory.
+#include "files.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
-
-std::string capturestdout(const std::function<void()>& fn) {
-    std::fflush(stdout);
-    std::FILE* tmp = std::tmpfile();
-    EXPECT_NE(tmp, nullptr);
-    const int saved = dup(fileno(stdout));
-    dup2(fileno(tmp), fileno(stdout));
-    fn();
-    std::fflush(stdout);
-    dup2(saved, fileno(stdout));
-    close(saved);
-    std::string out;
-    std::rewind(tmp);
-    for (int c = std::getc(tmp); c != EOF; c = std::getc(tmp))
-        out.push_back(static_cast<char>(c));
-    std::fclose(tmp);
-    return out;
-}
 
 std::string readfile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

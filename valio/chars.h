@@ -1,0 +1,14 @@
+// Character classes shared by the value kit and the data file loader, decided by the character
+// codes alone: no locale changes them, and no byte from 128 up is a digit or white space.
+#pragma once
+
+// "0" to "9".
+inline bool isdigit09(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The six white-space characters of C: blank, tab, line feed, vertical tab, form feed and
+// carriage return.
+inline bool isws(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
