@@ -55,6 +55,7 @@ FIXTURE = (
     + "ENDOFDATA\n"
 )
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
+END = "threadfind-exit="
 
 
 class Pane:
@@ -66,7 +67,9 @@ class Pane:
         self.env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
         self.env["TMUX_TMPDIR"] = self.tmp
         self.sock = f"tfwine{os.getpid()}"
-        line = f"{shlex.join(command)}; echo \"exit $?\"; sleep {int(WAIT) * 4}"
+        # The marker may share its line with an ESC byte that the terminal echoes after the
+        # program ends, so it is looked for anywhere in a line.
+        line = f"{shlex.join(command)}; echo \"{END}$?\"; sleep {int(WAIT) * 4}"
         self.tmux("new-session", "-d", "-x", "80", "-y", str(ROWS), "-c", cwd, line)
 
     def tmux(self, *args):
@@ -169,12 +172,12 @@ class WineConsole(unittest.TestCase):
             screen = p.settle()
             self.assertEqual(screen.count("NOT A VALID OPTION"), n, screen)
             self.assertEqual(screen.count(PROMPT), 2 + n, screen)
-        self.assertNotIn("exit", p.screen())
+        self.assertNotIn(END, p.screen())
 
         p.keys("Escape")
         p.keys("Escape")
-        p.wait(lambda: re.search(r"^exit \d+$", p.screen(), re.M), "the program's end")
-        self.assertIn("exit 0", p.lines())
+        p.wait(lambda: END in p.screen(), "the program's end")
+        self.assertEqual(re.findall(END + r"(\d+)", p.screen()), ["0"])
         self.assertEqual(p.screen().count("NOT A VALID OPTION"), 2)
 
 
