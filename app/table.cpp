@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/exepath.h"
+
 thread_rec threads[MAXTHREADS];
 int nthreads;
 
@@ -14,6 +16,12 @@ namespace {
 constexpr int PIECELEN = 80;    // characters of one piece, its line feed counted
 constexpr int CTRLZ = 26;       // text-mode end of file
 constexpr int FIELDBUF = 7 + 1; // widest numeric field (diameter in mm) and its terminator
+constexpr std::size_t PATHBUF =
+    4096; // a full path name as Linux's PATH_MAX bounds it, terminator included
+
+// The installed table's folder relative to the program's own, with its trailing separator:
+// the install layout's, given by the build.
+constexpr const char* TABLE_FROM_BIN = THREADFIND_TABLE_FROM_BIN;
 
 // Column layout of a record line, counted from its first character after trimming.
 struct field_pos {
@@ -158,11 +166,19 @@ char* trim(char* s) {
     return s;
 }
 
-bool loadtable(std::FILE* f) {
-    // Start from an empty table so that the records past nthreads are zero on every load.
+namespace {
+
+void cleartable() {
     for (thread_rec& r : threads)
         r = thread_rec{};
     nthreads = 0;
+}
+
+} // namespace
+
+bool loadtable(std::FILE* f) {
+    // Start from an empty table so that the records past nthreads are zero on every load.
+    cleartable();
 
     textin in{f, EOF, false};
     char line[PIECELEN + 1]; // one piece and its terminator
@@ -183,19 +199,51 @@ bool loadtable(std::FILE* f) {
     return true;
 }
 
-unsigned char readdata() {
-    std::FILE* f = std::fopen(DATAFILE, "r");
-    if (f == nullptr) {
-        std::printf("FAILED TO OPEN DATA FILE: %s\n", DATAFILE);
-        std::printf("\a");
-        return 1;
+loadresult loadfile(std::FILE* f) {
+    if (!loadtable(f)) return OVERFULL;
+    if (std::ferror(f) != 0) {
+        cleartable();
+        return UNREADABLE;
     }
-    const bool fits = loadtable(f);
+    return LOADED;
+}
+
+namespace {
+
+loadresult loadpath(const char* path) {
+    std::FILE* f = std::fopen(path, "r");
+    if (f == nullptr) return UNREADABLE;
+    const loadresult r = loadfile(f);
     std::fclose(f);
-    if (!fits) {
+    return r;
+}
+
+// The installed table's full path into buf; false when the program's folder is unknown or the
+// path does not fit, which counts as no installed table.
+bool installedtable(char* buf, std::size_t size) {
+    if (!exedir(buf, size)) return false;
+    const std::size_t used = std::strlen(buf);
+    const int n = std::snprintf(buf + used, size - used, "%s%s", TABLE_FROM_BIN, DATAFILE);
+    return n >= 0 && static_cast<std::size_t>(n) < size - used;
+}
+
+} // namespace
+
+unsigned char readdata() {
+    loadresult r = loadpath(DATAFILE);
+    if (r == UNREADABLE) {
+        char path[PATHBUF];
+        if (installedtable(path, sizeof path)) r = loadpath(path);
+    }
+    if (r == OVERFULL) {
         std::printf("More than maximum (%d) data items in data file\n", MAXTHREADS);
         std::printf("\a");
         std::exit(1); // flushes and closes every stream still open
+    }
+    if (r == UNREADABLE) {
+        std::printf("FAILED TO OPEN DATA FILE: %s\n", DATAFILE);
+        std::printf("\a");
+        return 1;
     }
     return 0;
 }
