@@ -3,6 +3,7 @@
 // from the fixed-column record lines.
 #include "app/table.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,7 +56,7 @@ int rawnext(textin& in) {
         in.ahead = EOF;
         return c;
     }
-    return getc_unlocked(in.f); // one thread only: no stream lock per byte
+    return std::getc(in.f);
 }
 
 int nextch(textin& in) {

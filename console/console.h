@@ -1,5 +1,5 @@
 // The terminal adapter: screen set-up and the one-key reader, over POSIX termios and ECMA-48
-// control sequences. Knows nothing of threads or of the value kit.
+// control sequences or over the Windows Console API. Knows nothing of threads or of the value kit.
 #pragma once
 
 // readkey's answer at end of input or on a read error.
@@ -8,12 +8,13 @@ constexpr int KEY_EOF = -1;
 // The Escape key's code, as readkey gives a lone Escape.
 constexpr int KEY_ESC = 27;
 
-// Bright yellow on green, then clear with the cursor home, when standard output is a terminal;
-// nothing at all otherwise.
+// Bright yellow on green, then clear with the cursor home, when standard output is a terminal
+// (on Windows: a console); nothing at all otherwise.
 void setscreen();
 
 // One key, without echo and without Enter: its code 0..255. On a terminal a cursor or function
-// key's escape sequence is read whole and given as 0, a lone Escape as KEY_ESC. When standard input
-// is not a terminal, each byte of the stdin stream is one key. KEY_EOF at end of input.
-// Standard output is flushed before the read.
+// key (an escape sequence, or a console key without a character) is read whole and given as 0,
+// a lone Escape as KEY_ESC; the terminal's modes are as before after every key and every way
+// out. When standard input is not a terminal, each byte of the stdin stream is one key. KEY_EOF
+// at end of input. Standard output is flushed before the read.
 int readkey();

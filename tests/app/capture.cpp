@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -41,11 +42,15 @@ void writefile(const std::string& path, const std::string& bytes) {
 }
 
 scratchdir::scratchdir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/threadfind-test-XXXXXX";
-    if (mkdtemp(templ.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    dir_ = templ;
+    // TMPDIR on POSIX, the user's temporary folder on Windows.
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    for (int tries = 0; tries < 100 && dir_.empty(); ++tries) {
+        const std::filesystem::path d = base / ("threadfind-test-" + std::to_string(seed()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(d, ec)) dir_ = d.string();
+    }
+    if (dir_.empty()) ADD_FAILURE() << "no scratch directory under " << base;
     old_ = std::filesystem::current_path().string();
     std::filesystem::current_path(dir_);
 }

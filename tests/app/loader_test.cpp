@@ -2,9 +2,10 @@
 // the table's capacity, and readdata's messages and exit paths.
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -163,26 +164,24 @@ TEST(LoaderCapacity, EmptyStreamLoadsNothing) {
     EXPECT_EQ(nthreads, 0);
 }
 
-int openfds() {
-    int n = 0;
-    DIR* d = opendir("/proc/self/fd");
-    if (d == nullptr) return -1;
-    while (readdir(d) != nullptr)
-        ++n;
-    closedir(d);
-    return n;
+// The lowest descriptor not in use: a file left open takes it, so the next one given out is
+// higher.
+int freefd() {
+    const int fd = dup(0);
+    if (fd >= 0) close(fd);
+    return fd;
 }
 
 TEST(ReadData, LoadsFromCurrentDirectoryAndClosesFile) {
     scratchdir dir;
     writefile(DATAFILE, "STARTOFDATA\nM6          0.2362   6.000  25.40  1.000\n");
-    const int before = openfds();
+    const int before = freefd();
     unsigned char r = 9;
     std::string out = capturestdout([&] { r = readdata(); });
     EXPECT_EQ(r, 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(nthreads, 1);
-    EXPECT_EQ(openfds(), before);
+    EXPECT_EQ(freefd(), before);
 }
 
 TEST(ReadData, MissingFileGivesMessageBellAndOne) {
@@ -196,15 +195,19 @@ TEST(ReadData, MissingFileGivesMessageBellAndOne) {
 TEST(ReadDataDeathTest, TooManyRecordsEndsWithCodeOne) {
     scratchdir dir;
     writefile(DATAFILE, bigtable(MAXTHREADS + 1));
-    const std::string outpath = dir.path() + "/out.txt";
+    // Where death tests run the test anew in a child process (Windows), the child makes a
+    // scratch directory of its own, so the output goes to a name that both agree on.
+    const std::string outpath =
+        (std::filesystem::temp_directory_path() / "threadfind-toomany-out.txt").string();
     EXPECT_EXIT(
         {
-            if (std::freopen(outpath.c_str(), "w", stdout) == nullptr) std::_Exit(3);
+            if (std::freopen(outpath.c_str(), "wb", stdout) == nullptr) std::_Exit(3);
             readdata();
         },
         testing::ExitedWithCode(1), "");
     // The message and the bell reach the output before the process ends.
     EXPECT_EQ(readfile(outpath), "More than maximum (500) data items in data file\n\a");
+    std::remove(outpath.c_str());
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 """End-to-end tests of threadfind: run the built program in a scratch directory with a small
 data file and piped input, and compare every byte it writes and its exit code.
 
-Usage: e2e_test.py PATH-TO-THREADFIND [unittest arguments]
+Usage: e2e_test.py [--with WORD]... [--crlf] PATH-TO-THREADFIND [unittest arguments]
+
+--with puts a word before the program on its command line (an emulator such as wine, one word
+each); --crlf expects the line ends of a Windows program, CR LF, for every line end written.
 """
 import os
 import shutil
@@ -12,6 +15,8 @@ import tempfile
 import unittest
 
 PROGRAM = None
+LAUNCHER = []
+CRLF = False
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "BOLTSPEC.DAT")
 
 MENU = (b"A - Find thread from diameter in inches\n"
@@ -64,15 +69,19 @@ class Run:
             elif datafile is not None:
                 shutil.copy(datafile, os.path.join(cwd, "BOLTSPEC.DAT"))
             # The timeout only guards against a program that never ends; it times nothing.
-            p = subprocess.run([PROGRAM, *args], input=stdin, cwd=cwd, capture_output=True,
-                               timeout=30)
-            self.out, self.err, self.code = p.stdout, p.stderr, p.returncode
+            p = subprocess.run([*LAUNCHER, PROGRAM, *args], input=stdin, cwd=cwd,
+                               capture_output=True, timeout=30)
+            self.raw, self.err, self.code = p.stdout, p.stderr, p.returncode
+            # Compared with the LF form below once every line end is known to be the platform's.
+            self.out = self.raw.replace(b"\r\n", b"\n") if CRLF else self.raw
             self.files = sorted(os.listdir(cwd))
 
 
 class Case(unittest.TestCase):
     def check(self, stdin, expected, code=0, **kw):
         r = Run(stdin, **kw)
+        if CRLF:
+            self.assertEqual(r.raw, expected.replace(b"\n", b"\r\n"))
         self.assertEqual(r.out, expected)
         self.assertEqual(r.code, code)
         self.assertEqual(r.err, b"")
@@ -181,8 +190,30 @@ class DataFileTests(Case):
                    data=b"no start line here\n" + record_line(b"M6"))
 
 
+@unittest.skipUnless(CRLF or "--crlf" in sys.argv, "text-mode input is a Windows matter")
+class TextModeTests(Case):
+    """A Windows program reads its input in text mode: CR LF is one line end."""
+
+    def test_crlf_replies_read_as_lf_replies(self):
+        for lf in (b"a0.25\n2\nq", b"b\n\nc28\n5\nq", b"d0.25\n\n"):
+            with self.subTest(stdin=lf):
+                self.assertEqual(Run(lf.replace(b"\n", b"\r\n")).raw, Run(lf).raw)
+
+    def test_crlf_at_the_choice_prompt_is_one_key(self):
+        # Enter gives one key, as on a console; the CR does not arrive as a key of its own.
+        self.check(b"\r\nq", MENU + ASKED + INVALID + MENU + ASKED)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    while args and args[0] in ("--with", "--crlf"):
+        if args[0] == "--crlf":
+            CRLF = True
+            args = args[1:]
+        else:
+            LAUNCHER.append(args[1])
+            args = args[2:]
+    if not args:
         sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
+    PROGRAM = os.path.abspath(args[0])
+    unittest.main(argv=[sys.argv[0], *args[1:]], verbosity=2)

@@ -1,5 +1,5 @@
 // Standard output goes to a temporary file through its descriptor, so that printf, puts and
-// putchar are all caught; standard input is swapped for a temporary file holding the input.
+// putchar are all caught; standard input reads a temporary file holding the input.
 #include "capture.h"
 
 #include <cstdio>
@@ -30,16 +30,25 @@ captured capture(const std::function<void()>& run, const std::string& input) {
     std::rewind(in);
 
     std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    dup2(fileno(out), STDOUT_FILENO);
-    FILE* savedin = stdin;
-    stdin = in;
+    const int saved = dup(fileno(stdout));
+    dup2(fileno(out), fileno(stdout));
+    // The stdin stream itself is kept (it is no assignable object everywhere); its descriptor
+    // is pointed at the input file, and the seek drops whatever an earlier capture left in the
+    // stream's buffer.
+    const int savedin = dup(fileno(stdin));
+    dup2(fileno(in), fileno(stdin));
+    std::fseek(stdin, 0, SEEK_SET);
+    std::clearerr(stdin);
     run();
     std::fflush(stdout);
-    stdin = savedin;
-    dup2(saved, STDOUT_FILENO);
+    const long used = std::ftell(stdin);
+    dup2(saved, fileno(stdout));
     close(saved);
+    dup2(savedin, fileno(stdin));
+    close(savedin);
+    std::clearerr(stdin);
 
+    std::fseek(in, used < 0 ? 0 : used, SEEK_SET);
     result.rest = slurp(in);
     std::fclose(in);
     std::rewind(out);

@@ -182,6 +182,10 @@ const vincase MENDED[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Mended, Prompt, testing::ValuesIn(MENDED), name);
 
+#ifdef __GLIBC__
+// glibc's fopencookie lets the test see the moment of the first read; elsewhere the terminal
+// tests show that the prompt is out before a reply is typed.
+
 // A read stream that records what standard output's file holds when the first read happens.
 struct peek {
     int outfd;
@@ -219,5 +223,6 @@ TEST(PromptFlush, PromptIsOutBeforeReading) {
     EXPECT_EQ(got.out, DIAMPROMPT);
     EXPECT_EQ(d, 0.138);
 }
+#endif
 
 } // namespace

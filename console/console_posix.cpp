@@ -1,4 +1,4 @@
-// The terminal adapter: screen set-up and the one-key reader over POSIX termios and ECMA-48
+// The terminal adapter on POSIX: screen set-up and the one-key reader over termios and ECMA-48
 // control sequences. Off a terminal both fall back to plain stdio so piped runs stay plain text.
 #include "console/console.h"
 
