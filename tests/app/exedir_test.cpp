@@ -1,36 +1,44 @@
 // Unit tests for the running executable's folder, from which the installed table is found: the
-// folder that the build put this test program in, and a buffer too small for it, which gives
-// no folder at all rather than a cut path.
-#include <climits>
-#include <cstdlib>
+// folder that holds this test program, whatever the current directory, and a buffer too small
+// for the program's path, which gives no folder at all rather than a cut one.
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "capture.h"
 #include "console/exepath.h"
 
 namespace {
 
 constexpr std::size_t BIG = 4096; // room for any path of the build tree
 
-std::string realfolder() {
-    char buf[PATH_MAX];
-    if (realpath(TEST_PROGRAM_DIR, buf) == nullptr) return "";
-    return std::string(buf) + "/";
+bool isfile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
 }
 
 TEST(ExeDir, FolderOfThisProgramWithSeparator) {
+    scratchdir elsewhere; // the current directory is not the program's folder
     char buf[BIG];
     ASSERT_TRUE(exedir(buf, sizeof buf));
-    EXPECT_EQ(std::string(buf), realfolder());
+    const std::string dir = buf;
+    ASSERT_FALSE(dir.empty());
+    EXPECT_TRUE(dir.back() == '/' || dir.back() == '\\') << dir;
+    EXPECT_TRUE(isfile(dir + TEST_PROGRAM_NAME)) << dir;
+    EXPECT_FALSE(isfile(dir + "no-such-file")) << dir;
 }
 
 TEST(ExeDir, TooSmallGivesNothing) {
     char full[BIG];
     ASSERT_TRUE(exedir(full, sizeof full));
-    // The program's own path is longer than its folder: room for the folder alone is too little.
-    const std::size_t program = std::string(full).size() + std::string("app_tests").size();
-    for (std::size_t size : {std::size_t{1}, std::size_t{2}, program / 2, program}) {
+    // The system hands out the program's whole path: it must fit with its terminator, even
+    // where the folder alone would.
+    const std::size_t folder = std::string(full).size();
+    const std::size_t program = folder + std::string(TEST_PROGRAM_NAME).size();
+    for (std::size_t size : {std::size_t{1}, std::size_t{2}, folder, folder + 1, program}) {
         SCOPED_TRACE(size);
         std::string buf(size, 'x');
         EXPECT_FALSE(exedir(&buf[0], size));

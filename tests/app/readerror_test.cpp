@@ -1,11 +1,11 @@
 // Unit tests for the read-error rule of the data file: a file that fails before its end is no
-// table, both on a stream that fails after some bytes and through readdata on a directory
-// named BOLTSPEC.DAT, which opens but cannot be read.
+// table, on a stream that fails after some bytes (glibc's cookie streams), on a stream that
+// cannot be read at all (POSIX), and through readdata on a directory named BOLTSPEC.DAT, which
+// opens on POSIX but cannot be read, and does not open on Windows.
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,21 @@
 
 namespace {
 
+#if !defined(_WIN32)
+// POSIX has reading a write-only stream fail with EBADF; Windows' C library gives a plain end.
+TEST(ReadErrorAtOnce, WriteOnlyStreamIsNoTable) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "threadfind-wo.dat").string();
+    std::FILE* f = std::fopen(path.c_str(), "wb"); // every read of it fails
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(loadfile(f), UNREADABLE);
+    EXPECT_EQ(nthreads, 0);
+    std::fclose(f);
+    std::remove(path.c_str());
+}
+#endif
+
+#if defined(__GLIBC__)
 const char* const REC = "M6          0.2362   6.000  25.40  1.000\n";
 
 // A read stream that gives its bytes, then a read error (or, when asked, a clean end).
@@ -99,17 +114,17 @@ INSTANTIATE_TEST_SUITE_P(
         errcase{"OverfullBeforeError", "STARTOFDATA\n" + records(MAXTHREADS + 1), true, OVERFULL,
                 MAXTHREADS}),
     [](const testing::TestParamInfo<errcase>& i) { return std::string(i.param.name); });
+#endif
 
 TEST(ReadDataReadError, DirectoryNamedLikeTheTableIsNoTable) {
     // In the build tree no table is installed beside the test program, so nothing is left to
     // try after the directory: the failure message and bell, and an empty table.
     scratchdir dir;
-    ASSERT_EQ(mkdir(DATAFILE, 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(DATAFILE));
     unsigned char r = 9;
     const std::string out = capturestdout([&] { r = readdata(); });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(out, "FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a");
-    rmdir(DATAFILE);
 }
 
 } // namespace
