@@ -17,8 +17,9 @@ namespace {
 constexpr int PIECELEN = 80;    // characters of one piece, its line feed counted
 constexpr int CTRLZ = 26;       // text-mode end of file
 constexpr int FIELDBUF = 7 + 1; // widest numeric field (diameter in mm) and its terminator
-constexpr std::size_t PATHBUF =
-    4096; // a full path name as Linux's PATH_MAX bounds it, terminator included
+// A full path name as Linux's PATH_MAX bounds it, terminator included; a longer one counts
+// as no installed table.
+constexpr std::size_t PATHBUF = 4096;
 
 // The installed table's folder relative to the program's own, with its trailing separator:
 // the install layout's, given by the build.

@@ -33,7 +33,7 @@ bool loadtable(std::FILE* f);
 // How loading the table from one opened data file ended.
 enum loadresult : unsigned char {
     LOADED,     // read to its end line or its end
-    UNREADABLE, // a read error came first: the table is left empty
+    UNREADABLE, // not opened, or a read error came before its end: the table is left empty
     OVERFULL,   // more record lines than MAXTHREADS (loadtable's false)
 };
 
