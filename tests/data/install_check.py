@@ -111,8 +111,19 @@ class Installed(unittest.TestCase):
         table = unreadable / DATADIR / "threadfind" / "BOLTSPEC.DAT"
         table.unlink()
         table.mkdir()
+        # A program whose folder has room in the path buffer (4096 bytes) while the installed
+        # table's path beside it does not: no installed table, never a cut path or a crash.
+        deep = self.tmp / "deep"
+        room = 4076 - len(str(deep))
+        deep = deep.joinpath(*(["d" * 99] * (room // 100)), "e" * max(room % 100, 1))
+        deep.mkdir(parents=True)
+        shutil.copy(self.prefix / BINDIR / "threadfind", deep / "threadfind")
+        self.addCleanup(shutil.rmtree, self.tmp / "deep", True)
+        self.assertLess(len(str(deep / "threadfind")), 4096)
+        self.assertGreaterEqual(len(str(deep / "../share/threadfind/BOLTSPEC.DAT")), 4096)
         cases = (
             ("build tree", PROGRAM, False),
+            ("path too long", deep / "threadfind", False),
             ("installed table removed", bare / BINDIR / "threadfind", False),
             ("installed table removed, directory in cwd", bare / BINDIR / "threadfind", True),
             ("both tables directories", unreadable / BINDIR / "threadfind", True),
