@@ -98,6 +98,8 @@ int keycode(const KEY_EVENT_RECORD& k) {
     const DWORD alt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
     const DWORD ctrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
     if ((k.dwControlKeyState & alt) != 0 && (k.dwControlKeyState & ctrl) == 0) return 0;
+    // Wine's terminal console gives Escape no character.
+    if (k.wVirtualKeyCode == VK_ESCAPE) return KEY_ESC;
     return ch;
 }
 

@@ -50,10 +50,13 @@ bool literalonly(const char* s) {
 }
 
 // Flags the C formatter defines for the letter: "#" only for o, x, X and the floating letters,
-// "0" for every number conversion but not for c and s.
+// "0" for every number conversion but not for c and s, "+" and " " for the signed conversions
+// only (d, i and the floating letters). C libraries differ on the undefined ones: mingw-w64's
+// printf puts a blank before "% u".
 bool flagfits(char flag, char conv) {
     if (flag == '#') return std::strchr("oxXaAeEfFgG", conv) != nullptr;
     if (flag == '0') return conv != 'c' && conv != 's';
+    if (flag == '+' || flag == ' ') return std::strchr("diaAeEfFgG", conv) != nullptr;
     return true;
 }
 

@@ -10,7 +10,10 @@
 //    double, long, text or character that the kit passes;
 //  - "d" and "i" print the value itself; "u", "o", "x" and "X" of a signed value print its bits
 //    at the width it is handed over in (16 bits for char, short and int, 32 for long);
-//  - a "#", a "0" or a precision that C leaves undefined for the letter is ignored;
+//  - a "#", a "0", a "+" or " " or a precision that C leaves undefined for the letter is
+//    ignored ("% u" prints as "%u");
+//  - an infinity or NaN prints as its sign ("-" for a negative NaN too, else the "+" or " "
+//    flag), "inf" or "nan" (capitals for E, F, G and A) and blanks up to the width;
 //  - "%%" outside the conversion is a literal "%", before and after the value;
 //  - a type text that cannot print the value is refused like one that names no type, but
 //    without the "cf ERROR" line: a conversion letter that does not fit the type (a floating

@@ -1,5 +1,6 @@
 // The value prompt: label, the default in brackets with its unit, one reply line read and parsed
 // into the caller's variable, or the default when the reply yields no value.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,42 @@ void storedefault(void* value, int code, double def) {
     }
 }
 
+bool isalnum09(char c) {
+    return isdigit09(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The payload written in a NaN reply, "nan(payload)": the whole of the text in the parentheses
+// read as strtoull reads a number of base 0 (decimal, 0x hex, 0 octal). Zero when there is none.
+std::uint64_t nanpayload(const char* s) {
+    s = skipspace(s);
+    if (*s == '+' || *s == '-') ++s;
+    s += 3; // "nan", in any case: strtod gave a NaN
+    if (*s != '(') return 0;
+    const char* seq = s + 1;
+    const char* end = seq;
+    while (isalnum09(*end) || *end == '_')
+        ++end;
+    if (*end != ')' || end == seq) return 0;
+    char* stop = nullptr;
+    const unsigned long long v = std::strtoull(seq, &stop, 0);
+    return stop == end ? v : 0;
+}
+
+// A NaN reply stored as the same bits whatever the C library makes of its payload: a quiet NaN
+// of the reply's sign, the payload's low bits in the payloadbits below the quiet bit (22 for a
+// float, 51 for a double).
+template <typename Float, typename Bits> Float replynan(const char* reply, int payloadbits) {
+    const char* s = skipspace(reply);
+    const Bits sign = *s == '-' ? Bits{1} << (sizeof(Bits) * 8 - 1) : 0;
+    const Bits quiet = Bits{1} << payloadbits;
+    const Bits exponent = (~Bits{0} >> 1) & ~((quiet << 1) - 1); // all ones
+    const Bits payload = static_cast<Bits>(nanpayload(reply)) & (quiet - 1);
+    const Bits bits = sign | exponent | quiet | payload;
+    Float x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 // Parses the reply as the code's scanf conversion would and stores the value; false when the
 // reply yields none. Numbers out of range are narrowed rather than left to scanf, for which
 // they are undefined: integers keep their low bits, a float beyond its range is an infinity.
@@ -118,10 +155,12 @@ bool storereply(void* value, int code, const char* reply) {
         std::sscanf(reply, "%*f%n", &matched);
         if (matched < 0) return false;
         if (code == VT_FLOAT) {
-            const float x = std::strtof(reply, nullptr);
+            float x = std::strtof(reply, nullptr);
+            if (std::isnan(x)) x = replynan<float, std::uint32_t>(reply, 22);
             std::memcpy(value, &x, sizeof x);
         } else {
-            const double x = std::strtod(reply, nullptr);
+            double x = std::strtod(reply, nullptr);
+            if (std::isnan(x)) x = replynan<double, std::uint64_t>(reply, 51);
             std::memcpy(value, &x, sizeof x);
         }
         return true;

@@ -1,5 +1,6 @@
 // The value printer: one value by its type text, with the fewest decimals for a bare floating
 // text, engineering notation where an exponent shows, and "," thousands separators.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,10 +52,72 @@ void putnum(char (&text)[PRINTEDSIZE], std::size_t* len, const char* fmt, T... a
     *len += std::strlen(text + *len);
 }
 
+// "1e", a sign, the digits of any int and the NUL.
+constexpr std::size_t TENPOWSIZE = 2 + 1 + 10 + 1;
+
+// 10^k rounded to the nearest double, the same on every platform: read back from its decimal
+// text, which strtod rounds correctly, where C libraries' pow differ in the last bit (mingw-w64's
+// for most k, glibc's for a few).
+double tenpow(int k) {
+    char t[TENPOWSIZE];
+    std::snprintf(t, sizeof t, "1e%d", k);
+    return std::strtod(t, nullptr);
+}
+
 // Scales a by 10^pow10; in two steps where 10^pow10 alone would overflow (subnormal values).
 double scale(double a, int pow10) {
-    if (pow10 <= DBL_MAX_10_EXP) return a * std::pow(10.0, pow10);
-    return a * std::pow(10.0, DBL_MAX_10_EXP) * std::pow(10.0, pow10 - DBL_MAX_10_EXP);
+    if (pow10 <= DBL_MAX_10_EXP) return a * tenpow(pow10);
+    return a * tenpow(DBL_MAX_10_EXP) * tenpow(pow10 - DBL_MAX_10_EXP);
+}
+
+// An infinity or a NaN, written without the C formatter, whose NaN sign and flags differ between
+// C libraries: the sign ("-" for a negative NaN too, else the "+" or " " flag), the word, and
+// blanks up to the width ("0" pads no word with zeros).
+void putnonfinite(char (&text)[PRINTEDSIZE], std::size_t* len, const convspec& cs, double v) {
+    char word[1 + 3 + 1]; // a sign, "inf" or "nan", the NUL
+    std::size_t n = 0;
+    if (std::signbit(v)) {
+        word[n++] = '-';
+    } else if (std::strchr(cs.flags, '+') != nullptr) {
+        word[n++] = '+';
+    } else if (std::strchr(cs.flags, ' ') != nullptr) {
+        word[n++] = ' ';
+    }
+    const bool upper = cs.conv >= 'A' && cs.conv <= 'Z';
+    const char* name = std::isnan(v) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+    std::memcpy(word + n, name, 4);
+    const bool left = std::strchr(cs.flags, '-') != nullptr;
+    putnum(text, len, left ? "%-*s" : "%*s", cs.width < 0 ? 0 : cs.width, word);
+}
+
+// Formats one number at text[*len] through the checked conversion cs. A floating number is
+// padded to its width here, not by the C formatter: mingw-w64's printf leaves a %g with "-", "0"
+// or "+" and a width unpadded. Blanks go after the number with "-", zeros after its sign and
+// "0x" with "0", blanks before it otherwise.
+template <typename T>
+void putconv(char (&text)[PRINTEDSIZE], std::size_t* len, convspec cs, const char* length, T arg) {
+    const bool floating = std::strchr("aAeEfFgG", cs.conv) != nullptr;
+    const std::size_t width = cs.width < 0 ? 0 : static_cast<std::size_t>(cs.width);
+    if (floating) cs.width = -1;
+    char fmt[FORMATSIZE];
+    buildformat(fmt, cs, length);
+    const std::size_t start = *len;
+    putnum(text, len, fmt, arg);
+    if (!floating || *len - start >= width) return;
+    const std::size_t pad = std::min(width - (*len - start), sizeof text - 1 - *len);
+    if (std::strchr(cs.flags, '-') != nullptr) {
+        std::memset(text + *len, ' ', pad);
+    } else {
+        std::size_t at = start;
+        const bool zeros = std::strchr(cs.flags, '0') != nullptr;
+        if (zeros && std::strchr("+- ", text[at]) != nullptr) ++at;
+        if (zeros && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) at += 2;
+        if (!zeros) at = start;
+        std::memmove(text + at + pad, text + at, *len - at);
+        std::memset(text + at, zeros ? '0' : ' ', pad);
+    }
+    *len += pad;
+    text[*len] = '\0';
 }
 
 // Rewrites text as mantissa, " E", exponent and trail, the mantissa held at the value's own
@@ -142,7 +205,6 @@ void vpr(const char* label, const void* value, const char* type) {
     std::size_t len = 0;
     if (!cs.rebuilt) putlit(text, &len, cs.lead, cs.leadlen);
     text[len] = '\0';
-    char fmt[FORMATSIZE];
     bool floating = false;
     double v = 0;
     if (code == VT_FLOAT || code == VT_DOUBLE) {
@@ -155,8 +217,11 @@ void vpr(const char* label, const void* value, const char* type) {
             std::memcpy(&v, value, sizeof v);
         }
         if (cs.rebuilt) cs.prec = ndp(value, type);
-        buildformat(fmt, cs, "");
-        putnum(text, &len, fmt, v);
+        if (std::isfinite(v)) {
+            putconv(text, &len, cs, "", v);
+        } else {
+            putnonfinite(text, &len, cs, v);
+        }
     } else {
         // Each kit width read as itself; unsigned conversions of a signed value show its bits at
         // the width it is handed over in: the kit's 16-bit int (a char is handed as an int), or
@@ -186,14 +251,11 @@ void vpr(const char* label, const void* value, const char* type) {
         }
         const unsigned long long bits = static_cast<unsigned long long>(sv) & mask;
         if (cs.conv == 'c') {
-            buildformat(fmt, cs, "");
-            putnum(text, &len, fmt, static_cast<int>(sv));
+            putconv(text, &len, cs, "", static_cast<int>(sv));
         } else if (cs.conv == 'd' || cs.conv == 'i') {
-            buildformat(fmt, cs, "ll");
-            putnum(text, &len, fmt, sv);
+            putconv(text, &len, cs, "ll", sv);
         } else {
-            buildformat(fmt, cs, "ll");
-            putnum(text, &len, fmt, bits);
+            putconv(text, &len, cs, "ll", bits);
         }
     }
     std::size_t anchorlen = len;

@@ -203,6 +203,12 @@ class TextModeTests(Case):
         # Enter gives one key, as on a console; the CR does not arrive as a key of its own.
         self.check(b"\r\nq", MENU + ASKED + INVALID + MENU + ASKED)
 
+    def test_ctrl_z_ends_the_input(self):
+        # As in every text-mode read on Windows: nothing after it is read, and the end of input
+        # quits.
+        self.check(b"x\x1axq", MENU + ASKED + INVALID + MENU + ASKED)
+        self.check(b"a0.25\x1a\nq", MENU + ASKED + ASK["a"] + listing(0, 2) + ASKED)
+
 
 if __name__ == "__main__":
     args = sys.argv[1:]

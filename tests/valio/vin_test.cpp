@@ -182,6 +182,28 @@ const vincase MENDED[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Mended, Prompt, testing::ValuesIn(MENDED), name);
 
+// A NaN reply stores the same bits whatever the C library makes of its payload: a quiet NaN of
+// the reply's sign, the number in the parentheses (decimal, 0x hex, 0 octal) below the quiet bit.
+var DB(std::uint64_t bits) {
+    return of(bits);
+}
+var FB(std::uint32_t bits) {
+    return of(bits);
+}
+const vincase NANREPLIES[] = {
+    {"PlainNaN", "", "lf", 1, "", D(7), "nan\n", " [1] ? ", DB(0x7ff8000000000000), ""},
+    {"NegativeNaN", "", "lf", 1, "", D(7), "-nan\n", " [1] ? ", DB(0xfff8000000000000), ""},
+    {"DecimalPayload", "", "lf", 1, "", D(7), "nan(12)\n", " [1] ? ", DB(0x7ff800000000000c), ""},
+    {"HexPayload", "", "lf", 1, "", D(7), "nan(0x12)\n", " [1] ? ", DB(0x7ff8000000000012), ""},
+    {"OctalPayload", "", "lf", 1, "", D(7), "NaN(010)\n", " [1] ? ", DB(0x7ff8000000000008), ""},
+    {"PayloadNotANumber", "", "lf", 1, "", D(7), "nan(1z)\n", " [1] ? ", DB(0x7ff8000000000000),
+     ""},
+    {"PayloadUnclosed", "", "lf", 1, "", D(7), "nan(12\n", " [1] ? ", DB(0x7ff8000000000000), ""},
+    {"FloatPayload", "", "f", 1, "", F(7), "nan(12)\n", " [1] ? ", FB(0x7fc0000c), ""},
+    {"FloatNegativeNaN", "", "f", 1, "", F(7), "-NAN\n", " [1] ? ", FB(0xffc00000), ""},
+};
+INSTANTIATE_TEST_SUITE_P(NanReplies, Prompt, testing::ValuesIn(NANREPLIES), name);
+
 #ifdef __GLIBC__
 // glibc's fopencookie lets the test see the moment of the first read; elsewhere the terminal
 // tests show that the prompt is out before a reply is typed.

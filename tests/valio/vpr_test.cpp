@@ -159,6 +159,29 @@ const vprcase CHOICES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Choices, Print, testing::ValuesIn(CHOICES), name);
 
+// Where C libraries part (glibc and mingw-w64's printf and pow, found by comparing the two
+// builds): the kit prints the same bytes on both.
+const double NAN_POS = std::numeric_limits<double>::quiet_NaN();
+const double NAN_NEG = -std::numeric_limits<double>::quiet_NaN();
+const vprcase ALIKE[] = {
+    {"SpaceFlagIgnoredForUnsigned", U(5), "% u", "", "5"},
+    {"PlusFlagIgnoredForHex", U(255), "%+xu", "", "ffu"},
+    {"SpaceFlagIgnoredBeforeZeros", UL(0), "% 010lu", "", "0,000,000,000"},
+    {"NegativeNaNKeepsItsSign", D(NAN_NEG), "lf", "", "-nan"},
+    {"PlusFlagOnNaN", D(NAN_POS), "%+lf", "", "+nan"},
+    {"NaNPaddedWithBlanksNotZeros", D(NAN_NEG), "%08.2lE", "", "    -NAN"},
+    {"InfinityLeftJustified", F(-std::numeric_limits<float>::infinity()), "%-8f", "", "-inf    "},
+    {"SpaceFlagOnInfinity", F(std::numeric_limits<float>::infinity()), "% 8f", "", "     inf"},
+    {"GLeftJustifiedPadded", D(470000), "%-8lg", "", "470,000  "},
+    {"GSignWithinWidth", D(470000), "%+8lg", "", " +470,000"},
+    {"GZerosWithinWidth", D(470000), "%08lg", "", "00,470,000"},
+    {"EngineeringLeftJustifiedDropsPadding", D(0.5), "%-10le", "", "500 E-3"},
+    {"HexFloatZerosAfterPrefix", D(1.5), "%010a lf", "", "0x001.8p+0 lf"},
+    {"ExactPowerOfTenMantissaJustBelowOne", D(1e21), "le", "", "1,000 E18"},
+    {"BelowPowerOfTenDownAGroup", D(std::nextafter(1e-210, 0.0)), "le", "", "1,000 E-213"},
+};
+INSTANTIATE_TEST_SUITE_P(Alike, Print, testing::ValuesIn(ALIKE), name);
+
 // Type texts that classify but whose conversion would make the C formatter read an argument
 // that was never passed, or write through one: either mended or refused.
 const vprcase MENDED[] = {

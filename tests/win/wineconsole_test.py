@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""threadfind.exe on wine's terminal console, in a tmux pane: the screen cleared to bright yellow
+on green with the menu and the prompt at the top, keys that act without echo and without Enter,
+cursor keys that are one invalid key each, and Escape that ends the program with exit code 0.
+
+Usage: wineconsole_test.py [--with WORD]... THREADFIND
+--with puts a word before the program on its command line (the emulator, one word each).
+Exit code 77 (skipped) when tmux is not installed or no emulator is given.
+
+Wine's terminal console holds a lone ESC byte until the next byte arrives, so Escape is sent
+twice; the first one ends the program.
+"""
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+# Seconds any one wait may take: wine starts slowly on a loaded machine, and a wait ends as soon
+# as what it looks for is on the screen.
+WAIT = float(os.environ.get("TF_TTY_WAIT", "60"))
+POLL = 0.1
+
+LAUNCHER = []
+PROGRAM = None
+
+MENU = [
+    "A - Find thread from diameter in inches",
+    "B - Find thread from diameter in millimeters",
+    "C - Find thread from pitch in tpi (threads per inch)",
+    "D - Find thread from pitch in millimeters",
+    "M - Display this menu",
+    "Q - Quit",
+    "",
+]
+PROMPT = "(A,B,C,D,M,Q) ?"
+ROWS = 60  # tall enough that the whole session stays on one screen
+
+
+def record(name, din, dmm, tpi, pmm):
+    """One record line in the data file's fixed columns."""
+    return f"{name:<12}{din:6.4f}  {dmm:7.4f} {tpi:6.3f} {pmm:6.4f}\n"
+
+
+FIXTURE = (
+    "Thread table for the console test\n"
+    "STARTOFDATA\n"
+    + record("1/4-20 UNC", 0.25, 6.35, 20, 1.27)
+    + record("M6x1", 0.2362, 6.0, 25.4, 1.0)
+    + record("1/4-28 UNF", 0.25, 6.35, 28, 0.9071)
+    + "ENDOFDATA\n"
+)
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+class Pane:
+    """A tmux server of its own with one pane that runs the program and then reports its exit
+    status."""
+
+    def __init__(self, cwd, command):
+        self.tmp = tempfile.mkdtemp(prefix="tf-wine-")
+        self.env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        self.env["TMUX_TMPDIR"] = self.tmp
+        self.sock = f"tfwine{os.getpid()}"
+        line = f"{shlex.join(command)}; echo \"exit $?\"; sleep {int(WAIT) * 4}"
+        self.tmux("new-session", "-d", "-x", "80", "-y", str(ROWS), "-c", cwd, line)
+
+    def tmux(self, *args):
+        r = subprocess.run(["tmux", "-L", self.sock, "-f", "/dev/null", *args], env=self.env,
+                           capture_output=True, text=True, timeout=WAIT)
+        if r.returncode != 0:
+            raise AssertionError(f"tmux {' '.join(args)}: {r.stderr.strip()}")
+        return r.stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.sock, "kill-server"], env=self.env,
+                       capture_output=True, timeout=WAIT)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def keys(self, *names):
+        self.tmux("send-keys", *names)
+
+    def type(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def lines(self):
+        return [l.rstrip() for l in self.tmux("capture-pane", "-p").split("\n")[:-1]]
+
+    def screen(self):
+        return "\n".join(self.lines())
+
+    def wait(self, ok, what):
+        end = time.monotonic() + WAIT
+        while not ok():
+            if time.monotonic() > end:
+                raise AssertionError(f"no {what} within {WAIT}s; screen:\n{self.screen()}")
+            time.sleep(POLL)
+
+    def settle(self):
+        """Waits until the screen has not changed for a while, so that a count taken next sees
+        everything that one key brought."""
+        last, since = None, time.monotonic()
+        end = since + WAIT
+        while time.monotonic() < end:
+            now = self.screen()
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since > 1.0:
+                return now
+            time.sleep(POLL)
+        raise AssertionError("the screen never settled")
+
+
+class WineConsole(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tf-wine-data-")
+        with open(os.path.join(self.dir, "BOLTSPEC.DAT"), "w", encoding="ascii") as f:
+            f.write(FIXTURE)
+        self.pane = Pane(self.dir, [*LAUNCHER, PROGRAM])
+        self.addCleanup(self.pane.close)
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def test_session_from_menu_to_escape(self):
+        p = self.pane
+        p.wait(lambda: p.lines()[7] == PROMPT, "the choice prompt")
+        self.assertEqual(p.lines()[:8], MENU + [PROMPT])
+
+        # Bright yellow (93) on green (42) from the first cell on, and no other colour anywhere
+        # in the whole screen, its blank cells included.
+        shown = p.tmux("capture-pane", "-p", "-e", "-N")
+        self.assertTrue(shown.startswith("\x1b["), repr(shown[:40]))
+        codes = {c for m in SGR.finditer(shown) for c in m.group(1).split(";")}
+        self.assertEqual(codes, {"93", "42"}, repr(shown[:200]))
+        self.assertEqual(len(p.lines()), ROWS)
+
+        # A key acts at once and is not echoed: the prompt's line stays as it was.
+        p.type("a")
+        p.wait(lambda: p.lines()[8].startswith("Thread"), "the diameter prompt")
+        self.assertEqual(p.lines()[7], PROMPT)
+        self.assertEqual(p.lines()[8], "Thread diameter [0.138 in] ?")
+
+        # A reply is a line, echoed and ended by Enter.
+        p.type("0.25")
+        p.keys("Enter")
+        p.wait(lambda: p.lines()[9].startswith("Allowable"), "the error prompt")
+        self.assertEqual(p.lines()[8], "Thread diameter [0.138 in] ? 0.25")
+        p.keys("Enter")
+        p.wait(lambda: p.screen().count(PROMPT) == 2, "the listing")
+        listed = p.lines()[9:17]
+        self.assertEqual(listed, [
+            "Allowable diameter error [1 %] ?",
+            "",
+            "Name, diam (in), pitch (tpi), diam (mm), pitch (mm)",
+            "",
+            "  0:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071",
+            PROMPT,
+            "",
+        ])
+
+        # Each cursor key is one key: one bell and message, the menu again, and the program runs on.
+        for n, key in enumerate(("Up", "Left"), start=1):
+            p.keys(key)
+            p.wait(lambda: p.screen().count("NOT A VALID OPTION") >= n, f"the answer to {key}")
+            screen = p.settle()
+            self.assertEqual(screen.count("NOT A VALID OPTION"), n, screen)
+            self.assertEqual(screen.count(PROMPT), 2 + n, screen)
+        self.assertNotIn("exit", p.screen())
+
+        p.keys("Escape")
+        p.keys("Escape")
+        p.wait(lambda: re.search(r"^exit \d+$", p.screen(), re.M), "the program's end")
+        self.assertIn("exit 0", p.lines())
+        self.assertEqual(p.screen().count("NOT A VALID OPTION"), 2)
+
+
+def main():
+    global PROGRAM
+    args = sys.argv[1:]
+    while len(args) > 2 and args[0] == "--with":
+        LAUNCHER.append(args[1])
+        args = args[2:]
+    if len(args) != 1:
+        sys.exit(__doc__)
+    PROGRAM = os.path.abspath(args[0])
+    if shutil.which("tmux") is None:
+        print("skipped: tmux is not installed")
+        sys.exit(77)
+    if not LAUNCHER:
+        print("skipped: no emulator to run a Windows program with (wine not found)")
+        sys.exit(77)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
