@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/exepath.h"
 #include "valio/chars.h"
 
 thread_rec threads[MAXTHREADS];
@@ -17,6 +18,13 @@ namespace {
 constexpr int PIECELEN = 80;    // characters of one piece, its line feed counted
 constexpr int CTRLZ = 26;       // text-mode end of file
 constexpr int FIELDBUF = 7 + 1; // widest numeric field (diameter in mm) and its terminator
+// A full path name as Linux's PATH_MAX bounds it, terminator included; a longer one counts
+// as no installed table.
+constexpr std::size_t PATHBUF = 4096;
+
+// The installed table's folder relative to the program's own, with its trailing separator:
+// the install layout's, given by the build.
+constexpr const char* TABLE_FROM_BIN = THREADFIND_TABLE_FROM_BIN;
 
 // Column layout of a record line, counted from its first character after trimming.
 struct field_pos {
@@ -41,6 +49,7 @@ struct textin {
     std::FILE* f;
     int ahead; // byte read past a lone CR, or EOF when none is held
     bool ended;
+    bool failed;     // a read error came where the loader still wanted bytes
     std::size_t pos; // next byte of block
     std::size_t len; // bytes in block
     unsigned char block[BLOCKSIZE];
@@ -53,10 +62,15 @@ int rawnext(textin& in) {
         return c;
     }
     if (in.pos == in.len) {
-        // Nothing more to read: the end of the file, or a read error, which counts as one.
+        // Nothing more to read: the end of the file or a read error. The bytes of a block that
+        // a read error cut short still count; the error matters only once the loader asks for
+        // bytes past them, so an error beyond the end line or a Ctrl-Z is never met.
         in.len = std::fread(in.block, 1, sizeof in.block, in.f);
         in.pos = 0;
-        if (in.len == 0) return EOF;
+        if (in.len == 0) {
+            in.failed = std::ferror(in.f) != 0;
+            return EOF;
+        }
     }
     return in.block[in.pos++];
 }
@@ -73,7 +87,8 @@ int nextch(textin& in) {
         }
     }
     if (c == CTRLZ || c == EOF) {
-        // A read error counts as the end of the file, as does the text-mode end mark.
+        // A read error ends the reading as the end of the file does, and as the text-mode end
+        // mark does.
         in.ended = true;
         return EOF;
     }
@@ -165,13 +180,26 @@ char* trim(char* s) {
     return s;
 }
 
-bool loadtable(std::FILE* f) {
-    // Start from an empty table so that the records past nthreads are zero on every load.
+namespace {
+
+void cleartable() {
     for (thread_rec& r : threads)
         r = thread_rec{};
     nthreads = 0;
+}
 
-    textin in{f, EOF, false, 0, 0, {}};
+} // namespace
+
+namespace {
+
+// Fills the table from f: LOADED at the end line or the end of the file, UNREADABLE when a read
+// error came first (the records read before it are left in the table), OVERFULL when a record
+// line arrives with the table full.
+loadresult readtable(std::FILE* f) {
+    // Start from an empty table so that the records past nthreads are zero on every load.
+    cleartable();
+
+    textin in{f, EOF, false, false, 0, 0, {}};
     char line[PIECELEN + 1]; // one piece and its terminator
     bool indata = false;
     while (nextpiece(in, line)) {
@@ -183,26 +211,61 @@ bool loadtable(std::FILE* f) {
         if (!indata) continue;
         if (std::strstr(line, "ENDOFDATA") != nullptr) break;
         if (line[0] == '\0' || line[0] == ';') continue;
-        if (nthreads >= MAXTHREADS) return false;
+        if (nthreads >= MAXTHREADS) return OVERFULL;
         fillrecord(threads[nthreads], line);
         ++nthreads;
     }
-    return true;
+    return in.failed ? UNREADABLE : LOADED;
 }
 
-unsigned char readdata() {
-    std::FILE* f = std::fopen(DATAFILE, "r");
-    if (f == nullptr) {
-        std::printf("FAILED TO OPEN DATA FILE: %s\n", DATAFILE);
-        std::printf("\a");
-        return 1;
-    }
-    const bool fits = loadtable(f);
+} // namespace
+
+bool loadtable(std::FILE* f) {
+    return readtable(f) != OVERFULL;
+}
+
+loadresult loadfile(std::FILE* f) {
+    const loadresult r = readtable(f);
+    if (r == UNREADABLE) cleartable();
+    return r;
+}
+
+namespace {
+
+loadresult loadpath(const char* path) {
+    std::FILE* f = std::fopen(path, "r");
+    if (f == nullptr) return UNREADABLE;
+    const loadresult r = loadfile(f);
     std::fclose(f);
-    if (!fits) {
+    return r;
+}
+
+// The installed table's full path into buf; false when the program's folder is unknown or the
+// path does not fit, which counts as no installed table.
+bool installedtable(char* buf, std::size_t size) {
+    if (!exedir(buf, size)) return false;
+    const std::size_t used = std::strlen(buf);
+    const int n = std::snprintf(buf + used, size - used, "%s%s", TABLE_FROM_BIN, DATAFILE);
+    return n >= 0 && static_cast<std::size_t>(n) < size - used;
+}
+
+} // namespace
+
+unsigned char readdata() {
+    loadresult r = loadpath(DATAFILE);
+    if (r == UNREADABLE) {
+        char path[PATHBUF];
+        if (installedtable(path, sizeof path)) r = loadpath(path);
+    }
+    if (r == OVERFULL) {
         std::printf("More than maximum (%d) data items in data file\n", MAXTHREADS);
         std::printf("\a");
         std::exit(1); // flushes and closes every stream still open
+    }
+    if (r == UNREADABLE) {
+        std::printf("FAILED TO OPEN DATA FILE: %s\n", DATAFILE);
+        std::printf("\a");
+        return 1;
     }
     return 0;
 }

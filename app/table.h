@@ -30,7 +30,21 @@ char* trim(char* s);
 // core, callable on any stream (tests, fuzzing).
 bool loadtable(std::FILE* f);
 
-// Loads the table from DATAFILE in the current directory. 0 when loaded, 1 when the file
-// cannot be opened (message and bell written). More than MAXTHREADS records: message, bell,
-// exit code 1; does not return.
+// How loading the table from one opened data file ended.
+enum loadresult : unsigned char {
+    LOADED,     // read to its end line or its end
+    UNREADABLE, // not opened, or a read error came before its end: the table is left empty
+    OVERFULL,   // more record lines than MAXTHREADS (loadtable's false)
+};
+
+// loadtable on f, then the read-error rule: a file that gives a read error before its end
+// line or its end is no table at all, since a table cut short would list wrong answers, so
+// the table is emptied again. Does not close f.
+loadresult loadfile(std::FILE* f);
+
+// Loads the table from DATAFILE: the one in the current directory first, so that a user's own
+// table always wins, then the one installed with the program, found from the running
+// executable's folder. A file that cannot be opened or read counts as missing and the next
+// place is tried. 0 when loaded, 1 when no place gave a table (message and bell written). More
+// than MAXTHREADS records: message, bell, exit code 1; does not return.
 unsigned char readdata();
