@@ -108,9 +108,21 @@ class ShippedTable(unittest.TestCase):
         for line in listing(table, CASES[0][3]).splitlines():
             self.assertTrue("\n" + line + "\n" in page, f"manual page lacks: {line}")
 
+    def test_readme_session_is_the_real_one(self):
+        # The README's short session: A, 0.25, Enter for the default error. Its listing, indented
+        # as a block, runs from the heading's empty line to the next choice prompt.
+        done = self.run_keys("a0.25\n\nq")
+        out = done.stdout.decode("ascii", "replace")
+        listed = out[out.index(HEADING) + len(HEADING):out.rindex(PROMPT)]
+        readme = README.read_text(encoding="utf-8")
+        block = readme[readme.index("pitch (mm)\n\n") + len("pitch (mm)\n\n"):]
+        block = block[:block.index("    " + PROMPT.rstrip())]
+        self.assertEqual(block, "".join("    " + line + "\n" for line in listed.splitlines()))
+
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit("usage: shipped_run.py THREADFIND DATA_DIR MANPAGE")
+    if len(sys.argv) != 5:
+        sys.exit("usage: shipped_run.py THREADFIND DATA_DIR MANPAGE README")
     PROGRAM, DATA_DIR, MANPAGE = sys.argv[1], Path(sys.argv[2]), Path(sys.argv[3])
+    README = Path(sys.argv[4])
     unittest.main(argv=sys.argv[:1], verbosity=2)
