@@ -15,6 +15,9 @@ import termios
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from tmuxpane import TmuxPane  # noqa: E402
+
 # Seconds any one wait may take: CI machines are slow and shared, and a wait ends as soon as the
 # text it looks for is on the screen.
 WAIT = float(os.environ.get("TF_TTY_WAIT", "30"))
@@ -54,50 +57,18 @@ PROMPT = "(A,B,C,D,M,Q) ? "
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
-class Pane:
-    """A tmux server of its own (own socket and socket directory) with one 80x25 pane running an
-    interactive dash, which leaves the terminal's modes alone, so whatever a program leaves
-    behind is what the next command sees."""
-
-    count = 0
+class Pane(TmuxPane):
+    """An 80x25 pane running an interactive dash, which leaves the terminal's modes alone, so
+    whatever a program leaves behind is what the next command sees."""
 
     def __init__(self, cwd):
-        Pane.count += 1
-        self.tmp = tempfile.mkdtemp(prefix="tf-tty-")
-        self.env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-        self.env["TMUX_TMPDIR"] = self.tmp
-        self.sock = f"tf{os.getpid()}n{Pane.count}"
-        self.marks = 0
         shell = shutil.which("dash") or "/bin/sh"
+        super().__init__(cwd, f"env PS1='$ ' ENV= {shell} -i", name="tty", wait=WAIT, poll=POLL,
+                         join=True)
+        self.marks = 0
         self.shellname = os.path.basename(shell)
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-c", cwd,
-                  f"env PS1='$ ' ENV= {shell} -i")
         self.wait(lambda: self.lines()[0].startswith("$"), "the shell prompt")
         self.tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
-
-    def tmux(self, *args):
-        r = subprocess.run(["tmux", "-L", self.sock, "-f", "/dev/null", *args], env=self.env,
-                           capture_output=True, text=True, timeout=WAIT)
-        if r.returncode != 0:
-            raise AssertionError(f"tmux {' '.join(args)}: {r.stderr.strip()}")
-        return r.stdout
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.sock, "kill-server"], env=self.env,
-                       capture_output=True, timeout=WAIT)
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def keys(self, *names):
-        self.tmux("send-keys", *names)
-
-    def type(self, text):
-        self.tmux("send-keys", "-l", text)
-
-    def lines(self):
-        return [l.rstrip() for l in self.tmux("capture-pane", "-p", "-J").split("\n")[:-1]]
-
-    def screen(self):
-        return "\n".join(self.lines())
 
     def coloured(self):
         return self.tmux("capture-pane", "-p", "-e")
@@ -105,18 +76,6 @@ class Pane:
     def cursor(self):
         x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
         return int(x), int(y)
-
-    def wait(self, ok, what):
-        end = time.monotonic() + WAIT
-        while True:
-            try:
-                if ok():
-                    return
-            except (IndexError, ValueError):
-                pass
-            if time.monotonic() > end:
-                raise AssertionError(f"no {what} within {WAIT}s; screen:\n{self.screen()}")
-            time.sleep(POLL)
 
     def waittext(self, pattern):
         found = []

@@ -16,6 +16,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from tmuxpane import launcher  # noqa: E402
+
 HOST = None
 OTHER = []
 
@@ -241,9 +244,8 @@ if __name__ == "__main__":
     if not args:
         sys.exit(__doc__)
     HOST = os.path.abspath(args.pop(0))
-    while len(args) > 2 and args[0] == "--with":
-        OTHER.append(args[1])
-        args = args[2:]
+    words, args = launcher(args)
+    OTHER.extend(words)
     if len(args) != 1:
         sys.exit(__doc__)
     OTHER.append(os.path.abspath(args[0]))

@@ -14,6 +14,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from tmuxpane import launcher  # noqa: E402
+
 OBJDUMP = DATA = HOST = None
 OTHER = []
 
@@ -108,9 +111,8 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     OBJDUMP, DATA, HOST = args[0], args[1], os.path.abspath(args[2])
     args = args[3:]
-    while len(args) > 2 and args[0] == "--with":
-        OTHER.append(args[1])
-        args = args[2:]
+    words, args = launcher(args)
+    OTHER.extend(words)
     if len(args) != 1:
         sys.exit(__doc__)
     OTHER.append(os.path.abspath(args[0]))

@@ -14,11 +14,13 @@ import os
 import re
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from tmuxpane import TmuxPane, launcher  # noqa: E402
 
 # Seconds any one wait may take: wine starts slowly on a loaded machine, and a wait ends as soon
 # as what it looks for is on the screen.
@@ -58,50 +60,14 @@ SGR = re.compile(r"\x1b\[([0-9;]*)m")
 END = "threadfind-exit="
 
 
-class Pane:
-    """A tmux server of its own with one pane that runs the program and then reports its exit
-    status."""
+class Pane(TmuxPane):
+    """A pane that runs the program and then reports its exit status."""
 
     def __init__(self, cwd, command):
-        self.tmp = tempfile.mkdtemp(prefix="tf-wine-")
-        self.env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-        self.env["TMUX_TMPDIR"] = self.tmp
-        self.sock = f"tfwine{os.getpid()}"
         # The marker may share its line with an ESC byte that the terminal echoes after the
         # program ends, so it is looked for anywhere in a line.
         line = f"{shlex.join(command)}; echo \"{END}$?\"; sleep {int(WAIT) * 4}"
-        self.tmux("new-session", "-d", "-x", "80", "-y", str(ROWS), "-c", cwd, line)
-
-    def tmux(self, *args):
-        r = subprocess.run(["tmux", "-L", self.sock, "-f", "/dev/null", *args], env=self.env,
-                           capture_output=True, text=True, timeout=WAIT)
-        if r.returncode != 0:
-            raise AssertionError(f"tmux {' '.join(args)}: {r.stderr.strip()}")
-        return r.stdout
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.sock, "kill-server"], env=self.env,
-                       capture_output=True, timeout=WAIT)
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def keys(self, *names):
-        self.tmux("send-keys", *names)
-
-    def type(self, text):
-        self.tmux("send-keys", "-l", text)
-
-    def lines(self):
-        return [l.rstrip() for l in self.tmux("capture-pane", "-p").split("\n")[:-1]]
-
-    def screen(self):
-        return "\n".join(self.lines())
-
-    def wait(self, ok, what):
-        end = time.monotonic() + WAIT
-        while not ok():
-            if time.monotonic() > end:
-                raise AssertionError(f"no {what} within {WAIT}s; screen:\n{self.screen()}")
-            time.sleep(POLL)
+        super().__init__(cwd, line, name="wine", rows=ROWS, wait=WAIT, poll=POLL)
 
     def settle(self):
         """Waits until the screen has not changed for a while, so that a count taken next sees
@@ -183,10 +149,8 @@ class WineConsole(unittest.TestCase):
 
 def main():
     global PROGRAM
-    args = sys.argv[1:]
-    while len(args) > 2 and args[0] == "--with":
-        LAUNCHER.append(args[1])
-        args = args[2:]
+    words, args = launcher(sys.argv[1:])
+    LAUNCHER.extend(words)
     if len(args) != 1:
         sys.exit(__doc__)
     PROGRAM = os.path.abspath(args[0])
