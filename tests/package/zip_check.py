@@ -5,8 +5,9 @@ second folder and runs threadfind.exe there through the given launcher (wine) fr
 empty directory, which must find the table beside the program, and from a directory with a
 table of its own, which must win.
 
-Usage: zip_check.py CPACK BUILD_DIR LAUNCHER...
-(the version is read from the build tree)
+Usage: zip_check.py [--no-manual] CPACK BUILD_DIR LAUNCHER...
+(the version is read from the build tree; --no-manual: the tree was configured without groff,
+so the zip holds no manual page)
 """
 import os
 import re
@@ -23,6 +24,7 @@ OWN_TABLE = b"STARTOFDATA\r\nOWN M6      0.2362    6.000  25.40  1.000\r\n"
 OWN_LINE = b"  0:  OWN M6      , 0.2362, 25.4000, 6.0000, 1.0000\r\n"
 FILES = ["BOLTSPEC.DAT", "CHANGELOG.md", "LICENSE", "README.md", "threadfind.exe",
          "threadfind.txt"]
+MANUAL = True
 
 
 class Zip(unittest.TestCase):
@@ -60,6 +62,8 @@ class Zip(unittest.TestCase):
         self.assertEqual(names, ["%s/%s" % (self.name, f) for f in FILES])
 
     def test_manual_as_plain_text(self):
+        if not MANUAL:
+            self.skipTest("configured without groff: no manual page in the zip")
         text = (self.unpacked / self.name / "threadfind.txt").read_bytes()
         self.assertTrue(text.startswith(b"THREADFIND(1)"), text[:80])
         self.assertIn(b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT", text)
@@ -85,9 +89,14 @@ class Zip(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
+    args = sys.argv[1:]
+    if args[:1] == ["--no-manual"]:
+        MANUAL = False
+        FILES.remove("threadfind.txt")
+        args = args[1:]
+    if len(args) < 3:
         sys.exit(__doc__)
-    CPACK, BUILD, LAUNCHER = sys.argv[1], Path(sys.argv[2]), sys.argv[3:]
+    CPACK, BUILD, LAUNCHER = args[0], Path(args[1]), args[2:]
     VERSION = re.search(r'^set\(CPACK_PACKAGE_VERSION "([^"]*)"\)$',
                         (BUILD / "CPackConfig.cmake").read_text(), re.M).group(1)
     unittest.main(argv=sys.argv[:1], verbosity=2)
