@@ -5,7 +5,8 @@
 
 #include "app/menu.h"
 #include "app/table.h"
-#include "console/console.h"
+#include "platform/console.h"
+#include "valio/valio.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ namespace {
 } // namespace
 
 int main() {
+    setvinreader(replybyte); // replies and keys from one queue
     setscreen();
     if (readdata() == 0) menuloop();
     quit();

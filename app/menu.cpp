@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/search.h"
-#include "console/console.h"
+#include "platform/console.h"
 #include "valio/valio.h"
 
 namespace {

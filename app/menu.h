@@ -1,7 +1,7 @@
 // The one-key menu and its key reader.
 #pragma once
 
-#include "console/console.h" // KEY_EOF, KEY_ESC
+#include "platform/console.h" // KEY_EOF, KEY_ESC
 
 // Writes prompt, reads one key, writes a line end; the key in lower case for A..Z.
 // At end of input gives KEY_EOF, which the menu loop treats as quit.

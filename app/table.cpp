@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/exepath.h"
+#include "platform/exepath.h"
 #include "valio/chars.h"
 
 thread_rec threads[MAXTHREADS];

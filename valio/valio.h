@@ -78,3 +78,11 @@ constexpr std::size_t UNITMAX = REPLYMAX - 1 - 4;
 // as 4464 for VT_INT, -1 as 65535 for VT_UINT); an infinite or NaN default stores 0. A float
 // beyond the float range, reply or default, stores an infinity of its sign.
 void vin(const char* label, void* value, const char* type, double def, const char* unit);
+
+// Where vin takes the bytes of its replies: a function that gives the next byte of standard
+// input as std::getc(stdin) does (EOF at its end or on an error), and that has flushed standard
+// output first whenever the read would wait. Null, the default, is the kit's own reader: standard
+// output flushed before each reply, then std::getc(stdin). A program whose platform must decide
+// when to flush, wait for input or edit a typed-ahead line sets its own; the kit stays plain stdio.
+using vinreader = int (*)();
+void setvinreader(vinreader reader);

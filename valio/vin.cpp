@@ -23,13 +23,22 @@ const char* skipspace(const char* s) {
     return s;
 }
 
+// The program's reader of reply bytes; null for the kit's own.
+vinreader reader = nullptr;
+
+int stdiobyte() { return std::getc(stdin); }
+
 // Reads one line byte by byte, so that a NUL byte in it cannot hide its line end and the next
 // read (of a line or of a single key) starts on the next line. End of input or a read error
 // before the first character gives the empty reply.
 void readreply(char (&reply)[REPLYSIZE]) {
-    std::fflush(stdout);
+    vinreader next = reader;
+    if (next == nullptr) {
+        std::fflush(stdout);
+        next = stdiobyte;
+    }
     std::size_t n = 0;
-    for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin)) {
+    for (int c = next(); c != EOF && c != '\n'; c = next()) {
         if (n + 1 < sizeof reply) reply[n++] = static_cast<char>(c);
     }
     reply[n] = '\0';
@@ -177,3 +186,5 @@ void vin(const char* label, void* value, const char* type, double def, const cha
     readreply(reply);
     if (!storereply(value, *t, reply)) storedefault(value, *t, def);
 }
+
+void setvinreader(vinreader r) { reader = r; }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/exepath.h"
+#include "platform/exepath.h"
 #include "files.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Test helper for the real-terminal test: reports each code that readkey returns together with
 // the terminal's modes right after it, so key decoding and mode restoring are seen on their own.
-#include "console/console.h"
+#include "platform/console.h"
 
 #include <cstdio>
 #include <cstring>

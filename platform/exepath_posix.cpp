@@ -2,7 +2,7 @@
 // system's own source is used where it has one: Linux's /proc/self/exe link, FreeBSD's and
 // DragonFly's sysctl KERN_PROC_PATHNAME, macOS's _NSGetExecutablePath. Elsewhere there is no
 // answer, and the caller goes without.
-#include "console/exepath.h"
+#include "platform/exepath.h"
 
 #include <cstring>
 

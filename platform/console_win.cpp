@@ -2,7 +2,7 @@
 // (GetConsoleMode, SetConsoleMode, ReadConsoleInput, the fill and cursor calls, and a control
 // handler that gives the console its input mode back). Off a console both fall back to plain
 // stdio, so redirected runs are the same plain-text program as on POSIX.
-#include "console/console.h"
+#include "platform/console.h"
 
 #include <cstdio>
 #include <io.h>
@@ -167,3 +167,10 @@ int readkey() {
     int c = std::getc(stdin);
     return c == EOF ? KEY_EOF : c;
 }
+
+int replybyte() {
+    std::fflush(stdout);
+    return std::getc(stdin);
+}
+
+bool outterm() { return isconsole(handleof(stdout)); }

@@ -1,6 +1,6 @@
 // The terminal adapter on POSIX: screen set-up and the one-key reader over termios and ECMA-48
 // control sequences. Off a terminal both fall back to plain stdio so piped runs stay plain text.
-#include "console/console.h"
+#include "platform/console.h"
 
 #include <cerrno>
 #include <csignal>
@@ -235,3 +235,10 @@ int readkey() {
     int c = std::getc(stdin);
     return c == EOF ? KEY_EOF : c;
 }
+
+int replybyte() {
+    std::fflush(stdout);
+    return std::getc(stdin);
+}
+
+bool outterm() { return interm(stdout); }

@@ -1,6 +1,6 @@
 // The running executable's folder on Windows, from GetModuleFileNameA for the process's own
 // module. The ANSI form gives a name that the C library's fopen takes as it is.
-#include "console/exepath.h"
+#include "platform/exepath.h"
 
 #include <windows.h>
 

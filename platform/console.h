@@ -1,5 +1,6 @@
-// The terminal adapter: screen set-up and the one-key reader, over POSIX termios and ECMA-48
-// control sequences or over the Windows Console API. Knows nothing of threads or of the value kit.
+// The terminal adapter: screen set-up, the one-key reader and the reader of reply bytes, over
+// POSIX termios and ECMA-48 control sequences or over the Windows Console API. Knows nothing of
+// threads or of the value kit.
 #pragma once
 
 // readkey's answer at end of input or on a read error.
@@ -18,3 +19,11 @@ void setscreen();
 // out. When standard input is not a terminal, each byte of the stdin stream is one key. KEY_EOF
 // at end of input. Standard output is flushed before the read.
 int readkey();
+
+// The next byte of a reply line, for the value kit's reader (setvinreader): from the same queue
+// as readkey, so keys and replies keep the order in which they were typed. EOF at end of input.
+// Standard output is flushed before any read that would wait.
+int replybyte();
+
+// Whether standard output is a terminal (a tty, the Windows console), asked once.
+bool outterm();
