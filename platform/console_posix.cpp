@@ -241,4 +241,6 @@ int replybyte() {
     return std::getc(stdin);
 }
 
-bool outterm() { return interm(stdout); }
+bool outterm() {
+    return interm(stdout);
+}

@@ -173,4 +173,6 @@ int replybyte() {
     return std::getc(stdin);
 }
 
-bool outterm() { return isconsole(handleof(stdout)); }
+bool outterm() {
+    return isconsole(handleof(stdout));
+}

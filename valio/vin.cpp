@@ -26,7 +26,9 @@ const char* skipspace(const char* s) {
 // The program's reader of reply bytes; null for the kit's own.
 vinreader reader = nullptr;
 
-int stdiobyte() { return std::getc(stdin); }
+int stdiobyte() {
+    return std::getc(stdin);
+}
 
 // Reads one line byte by byte, so that a NUL byte in it cannot hide its line end and the next
 // read (of a line or of a single key) starts on the next line. End of input or a read error
@@ -187,4 +189,6 @@ void vin(const char* label, void* value, const char* type, double def, const cha
     if (!storereply(value, *t, reply)) storedefault(value, *t, def);
 }
 
-void setvinreader(vinreader r) { reader = r; }
+void setvinreader(vinreader r) {
+    reader = r;
+}

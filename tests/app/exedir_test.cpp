@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/exepath.h"
 #include "files.h"
+#include "platform/exepath.h"
 
 namespace {
 
