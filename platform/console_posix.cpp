@@ -1,6 +1,8 @@
-// The terminal adapter on POSIX: screen set-up and the one-key reader over termios and ECMA-48
-// control sequences. Off a terminal both fall back to plain stdio so piped runs stay plain text.
+// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences and
+// the one-key reader over termios, poll and read on file descriptor 0, with signal handlers that
+// give the terminal its own modes back on every way out of a key wait.
 #include "platform/console.h"
+#include "platform/primitives.h"
 
 #include <cerrno>
 #include <csignal>
@@ -40,7 +42,7 @@ termios keymodes;
 
 // 1 while the key modes are in force: tells the atexit hook and the resume handler whether
 // the terminal needs its own modes back or the key modes again.
-volatile std::sig_atomic_t inkey = 0;
+volatile std::sig_atomic_t keymodeon = 0;
 
 // Signals whose arrival during a key wait must not leave the terminal without echo. The ones
 // that end the process get their modes back, then the default action; SIGTSTP stops with the
@@ -55,21 +57,6 @@ struct sigslot {
     bool ours;
 };
 sigslot slots[NSIGS];
-
-// Whether a stream is a terminal, asked of the system once per descriptor: the answer stays the
-// same for every key of a run, and asking again would cost a system call per key. A stream
-// without a descriptor (fmemopen, fopencookie) is never a terminal.
-bool interm(std::FILE* f) {
-    static int askedfd = -1;
-    static bool answer = false;
-    const int fd = fileno(f);
-    if (fd < 0) return false;
-    if (fd != askedfd) {
-        answer = isatty(fd) == 1;
-        askedfd = fd;
-    }
-    return answer;
-}
 
 // The handlers below use only async-signal-safe calls (tcsetattr, sigaction, sigprocmask,
 // sigemptyset, sigaddset, raise) and keep errno for the code they interrupted, since they may
@@ -111,7 +98,7 @@ extern "C" void onstop(int sig) {
 
 extern "C" void onresume(int) {
     int saved = errno;
-    if (inkey) tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
+    if (keymodeon) tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
     errno = saved;
 }
 
@@ -143,8 +130,8 @@ void disarm() {
 }
 
 extern "C" void atexitrestore() {
-    if (inkey) {
-        inkey = 0;
+    if (keymodeon) {
+        keymodeon = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     }
 }
@@ -193,6 +180,8 @@ int afterescape() {
 // back before returning. TCSANOW rather than TCSAFLUSH, so typed-ahead input is never dropped.
 // Reading fd 0 past the stdin stream skips nothing: on a terminal in its own (canonical) modes
 // each read hands the stream one line at most, and the value prompts consume whole lines.
+} // namespace
+
 int termkey() {
     termios own;
     if (tcgetattr(STDIN_FILENO, &own) != 0) {
@@ -208,39 +197,31 @@ int termkey() {
     keymodes.c_cc[VTIME] = 0;
 
     arm();
-    inkey = 1;
+    keymodeon = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
     int k = readbyte(-1);
     if (k == ESC) k = afterescape();
     // Cleared first, so a resume that slips in between cannot bring the key modes back.
-    inkey = 0;
+    keymodeon = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     disarm();
     return k < 0 ? KEY_EOF : k;
 }
 
-} // namespace
+// Asked of the system once for each standard stream: the answer stays the same for the whole
+// run, and asking again would cost a system call per key. A stream without a descriptor
+// (fmemopen, fopencookie) is never a terminal.
+bool isterm(std::FILE* f) {
+    constexpr int NSTD = 3; // standard input, output and error
+    static signed char answer[NSTD] = {-1, -1, -1};
+    const int fd = fileno(f);
+    if (fd < 0) return false;
+    if (fd >= NSTD) return isatty(fd) == 1;
+    if (answer[fd] < 0) answer[fd] = isatty(fd) == 1 ? 1 : 0;
+    return answer[fd] == 1;
+}
 
-void setscreen() {
-    if (!interm(stdout)) return;
+void paintscreen() {
     std::fputs(SCREENSEQ, stdout);
     std::fflush(stdout);
-}
-
-int readkey() {
-    std::fflush(stdout);
-    if (interm(stdin)) return termkey();
-    // Off a terminal each byte of the same buffered stream that the value prompts read is one
-    // key, so typed-ahead or piped input is never lost or reordered.
-    int c = std::getc(stdin);
-    return c == EOF ? KEY_EOF : c;
-}
-
-int replybyte() {
-    std::fflush(stdout);
-    return std::getc(stdin);
-}
-
-bool outterm() {
-    return interm(stdout);
 }
