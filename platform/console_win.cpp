@@ -143,6 +143,16 @@ int termkey() {
     return code;
 }
 
+// A reply is a line that the console's own line editing hands to the stdin stream.
+int termreply() {
+    return std::getc(stdin);
+}
+
+// Always: a line read waits for Enter, and a look into a key or a pipe is not made here yet.
+bool inputwaits() {
+    return true;
+}
+
 bool isterm(std::FILE* f) {
     return isconsole(handleof(f));
 }

@@ -6,12 +6,22 @@
 
 #include <cstdio>
 
+namespace {
+
+// Output is flushed only before a read that would wait: then every prompt is out before the
+// wait, and a run whose input is all there writes in whole buffers.
+void flushbeforewait() {
+    if (inputwaits()) std::fflush(stdout);
+}
+
+} // namespace
+
 void setscreen() {
     if (isterm(stdout)) paintscreen();
 }
 
 int readkey() {
-    std::fflush(stdout);
+    flushbeforewait();
     if (isterm(stdin)) return termkey();
     // Off a terminal each byte of the same buffered stream that the value prompts read is one
     // key, so typed-ahead, redirected or piped input is never lost or reordered.
@@ -20,7 +30,8 @@ int readkey() {
 }
 
 int replybyte() {
-    std::fflush(stdout);
+    flushbeforewait();
+    if (isterm(stdin)) return termreply();
     return std::getc(stdin);
 }
 

@@ -12,8 +12,16 @@
 bool isterm(std::FILE* f);
 
 // One key from standard input, which is a terminal, as readkey describes it: the terminal's
-// modes are as before when it returns.
+// modes are as before when it returns. Flushes nothing: the caller has asked inputwaits.
 int termkey();
+
+// The next byte of a reply line from standard input, which is a terminal, from the same queue
+// as termkey; EOF at end of input. Flushes nothing.
+int termreply();
+
+// Whether the next read of standard input would wait, so that output must be out before it:
+// false when a byte is buffered already or the input is at its end.
+bool inputwaits();
 
 // The colours and the cleared screen of setscreen, standard output being a terminal.
 void paintscreen();

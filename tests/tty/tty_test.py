@@ -291,6 +291,26 @@ class ProbeTest(TermTest):
         self.assertEqual(self.pane.finish(), 0)
         self.assertModesAsBefore()
 
+    def test_every_suspend_of_one_key_wait_gives_the_shell_its_modes(self):
+        # Each Ctrl-Z of the same wait, not only the first, must stop with the modes back, and
+        # each fg must find the wait in key mode again.
+        self.start()
+        for n in range(1, 4):
+            with self.subTest(suspend=n):
+                self.pane.keys("C-z")
+                self.pane.wait(lambda: self.pane.screen().count("Stopped") >= n,
+                               f"stop number {n}")
+                self.pane.waitmodes(echo=True, icanon=True)
+                self.assertTrue(self.pane.modes()["isig"])
+                self.pane.type("fg")
+                self.pane.keys("Enter")
+                self.assertKeyMode()
+        self.pane.keys("x")
+        self.pane.waittext(r"^key 120 echo 1 icanon 1$")
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+        self.assertModesAsBefore()
+
 
 class PipeTest(unittest.TestCase):
     """Off a terminal: no control sequence at all, and each byte of the input is one key."""
@@ -418,6 +438,39 @@ class AppTest(TermTest):
             PROMPT.rstrip(),
         ])
         self.assertModesAsBefore()
+
+    def test_burst_is_read_in_typed_order(self):
+        # A paste, or keys typed ahead while a listing is written: keys and replies arrive in
+        # one go while the key reader waits, and each must still reach its own prompt, with the
+        # typed-ahead part of a reply shown and its erase character (DEL) applied as the
+        # terminal's line editing would have done.
+        quarter = ["  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+                   "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"]
+        metric = ["  3:  M6x1.0      , 0.2362, 25.4000, 6.0000, 1.0000"]
+        for name, burst, listed, shown in [
+            ("one search, then quit", "a0.25\r\rq", quarter,
+             ["Thread diameter [0.138 in] ? 0.25", "Allowable diameter error [1 %] ?"]),
+            ("two searches, then quit", "a0.25\r\rb6\r0.5\rq", quarter + metric,
+             ["Thread diameter [0.138 in] ? 0.25", "Thread diameter [6 mm] ? 6",
+              "Allowable diameter error [1 %] ? 0.5"]),
+            ("an erased digit in a reply", "a0.2\x7f25\r\rq", quarter,
+             ["Thread diameter [0.138 in] ? 0.25"]),
+            ("erases past the reply's start", "b\x7f\x7f6x\x7f\r0.5\rq", metric,
+             ["Thread diameter [6 mm] ? 6", "Allowable diameter error [1 %] ? 0.5"]),
+        ]:
+            with self.subTest(name):
+                # A pane of its own, so that one row's leftovers reach no other.
+                self.pane = Pane(self.dir)
+                self.addCleanup(self.pane.close)
+                self.start()
+                self.pane.type(burst)
+                self.assertEqual(self.pane.finish(), 0)
+                out = self.pane.lines()
+                self.assertEqual([l for l in out if re.match(r"^ +\d+: ", l)], listed)
+                for line in shown:
+                    self.assertIn(line, out)
+                self.assertNotIn("NOT A VALID OPTION", out)
+                self.assertModesAsBefore()
 
     def test_ctrl_c_ends_with_modes_back(self):
         self.start()
