@@ -83,6 +83,29 @@ bool ismodifier(WORD vk) {
     }
 }
 
+// The keys of the number pad that type a character's code while Alt is held: its digits, which
+// are the cursor and editing keys when Num Lock is off. The cursor block's own keys of the same
+// names come as enhanced keys.
+bool isnumpaddigit(const KEY_EVENT_RECORD& k) {
+    if (k.wVirtualKeyCode >= VK_NUMPAD0 && k.wVirtualKeyCode <= VK_NUMPAD9) return true;
+    if ((k.dwControlKeyState & ENHANCED_KEY) != 0) return false;
+    switch (k.wVirtualKeyCode) {
+    case VK_INSERT:
+    case VK_END:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_CLEAR:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_UP:
+    case VK_PRIOR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The code of one input event, or -1 when the event is no key press. A key that types a
 // character gives its code in the console's input code page. A cursor, function or other key
 // without a character gives 0, taken from its one event whole: a reader of bytes would get a 0
@@ -95,13 +118,43 @@ int keycode(const KEY_EVENT_RECORD& k) {
         // A character typed as Alt and digits on the number pad arrives as Alt is let go.
         return k.wVirtualKeyCode == VK_MENU && ch != 0 ? ch : -1;
     }
+    // Escape quits whatever comes with it: wine's terminal console gives it no character, and
+    // reads two Escapes in quick succession as Escape with Alt.
+    if (k.wVirtualKeyCode == VK_ESCAPE) return KEY_ESC;
     if (ismodifier(k.wVirtualKeyCode)) return -1;
     const DWORD alt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
     const DWORD ctrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
-    if ((k.dwControlKeyState & alt) != 0 && (k.dwControlKeyState & ctrl) == 0) return 0;
-    // Wine's terminal console gives Escape no character.
-    if (k.wVirtualKeyCode == VK_ESCAPE) return KEY_ESC;
+    if ((k.dwControlKeyState & alt) != 0 && (k.dwControlKeyState & ctrl) == 0) {
+        // The digits of a character's code are no keys; the character comes with Alt's release.
+        if (ch == 0 && isnumpaddigit(k)) return -1;
+        return 0;
+    }
     return ch;
+}
+
+// Whether the stdin stream holds bytes already read from the system, so that getc returns at
+// once. The C run-time's stream is looked into where its layout is known (msvcrt's); the UCRT's
+// is opaque and counts as empty, which costs a flush at most.
+bool streambuffered() {
+#ifdef _UCRT
+    return false;
+#else
+    return stdin->_cnt > 0;
+#endif
+}
+
+// Whether the console's input buffer holds an event that gives a key, looked at without taking
+// any. Events that give none (key releases, Shift, the mouse) may come first, so several are
+// looked at; when all of those are no keys, the read is taken to wait, which costs a flush at
+// most.
+bool keypending(HANDLE in) {
+    constexpr DWORD PEEKED = 16; // more than the events of one key chord
+    INPUT_RECORD r[PEEKED];
+    DWORD n = 0;
+    if (PeekConsoleInputA(in, r, PEEKED, &n) == 0) return false; // the console is gone
+    for (DWORD i = 0; i < n; ++i)
+        if (r[i].EventType == KEY_EVENT && keycode(r[i].Event.KeyEvent) >= 0) return true;
+    return false;
 }
 
 } // namespace
@@ -115,6 +168,8 @@ int termkey() {
         --heldcount;
         return heldkey;
     }
+    // Bytes that a line read took beyond its reply were typed before any event still waiting.
+    if (streambuffered()) return std::getc(stdin);
     DWORD own = 0;
     if (GetConsoleMode(in, &own) == 0) return KEY_EOF;
     static bool hooked = false;
@@ -143,14 +198,47 @@ int termkey() {
     return code;
 }
 
-// A reply is a line that the console's own line editing hands to the stdin stream.
+// A reply is a line that the console's own line editing hands to the stdin stream. Presses of a
+// held key that the key reader has not handed out yet were typed first: they open the reply, shown
+// as the console would have echoed them. The line editing echoes the rest straight to the screen,
+// so the prompt must be out before it starts; it waits for Enter in any case.
 int termreply() {
+    while (heldcount > 0) {
+        --heldcount;
+        // A held key without a character (a cursor key) does nothing in a line.
+        if (heldkey == 0) continue;
+        // Enter ends the line: the stream's text mode gives CR LF as one line end.
+        const int c = heldkey == '\r' ? '\n' : heldkey;
+        std::putchar(c);
+        return c;
+    }
+    if (!streambuffered()) std::fflush(stdout);
     return std::getc(stdin);
 }
 
-// Always: a line read waits for Enter, and a look into a key or a pipe is not made here yet.
+// Whether the next read waits. The stdin stream's own buffer first, on a console and off it. On
+// the console a key read waits unless a held key or an event that gives a key is there; a line
+// read flushes for itself (termreply), since the console echoes it straight to the screen. A file
+// never waits; a pipe waits while it is empty and its writer is there, and is at its end once the
+// writer is gone. Anything else (a serial line, say), or a pipe that cannot be looked into, is
+// taken to wait.
 bool inputwaits() {
-    return true;
+    if (streambuffered()) return false;
+    HANDLE in = handleof(stdin);
+    if (isconsole(in)) return heldcount == 0 && !keypending(in);
+    switch (GetFileType(in)) {
+    case FILE_TYPE_DISK:
+        return false;
+    case FILE_TYPE_PIPE: {
+        DWORD avail = 0;
+        if (PeekNamedPipe(in, nullptr, 0, nullptr, &avail, nullptr) != 0) return avail == 0;
+        // A broken pipe has lost its writer: the read meets the end at once. Any other failure
+        // (wine cannot look into a pipe of the host) leaves the answer open.
+        return GetLastError() != ERROR_BROKEN_PIPE;
+    }
+    default:
+        return true;
+    }
 }
 
 bool isterm(std::FILE* f) {
