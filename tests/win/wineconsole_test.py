@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """threadfind.exe on wine's terminal console, in a tmux pane: the screen cleared to bright yellow
 on green with the menu and the prompt at the top, keys that act without echo and without Enter,
-cursor keys that are one invalid key each, and Escape that ends the program with exit code 0.
+cursor keys that are one invalid key each, and Escape that ends the program with exit code 0;
+whole sessions typed in one burst, answered in order.
 
 Usage: wineconsole_test.py [--with WORD]... THREADFIND
 --with puts a word before the program on its command line (the emulator, one word each).
 Exit code 77 (skipped) when tmux is not installed or no emulator is given.
 
 Wine's terminal console holds a lone ESC byte until the next byte arrives, so Escape is sent
-twice; the first one ends the program.
+twice, in one go: wine reads the pair as Escape with Alt, which must end the program too.
 """
 import os
 import re
@@ -84,18 +85,59 @@ class Pane(TmuxPane):
         raise AssertionError("the screen never settled")
 
 
+HEADING = ["", "Name, diam (in), pitch (tpi), diam (mm), pitch (mm)", ""]
+LISTED = [
+    "  0:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+    "  1:  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000",
+    "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071",
+]
+
+# Sessions typed faster than the program reads them (a paste): the keys, the screen below the
+# first choice prompt once the q has ended the program.
+BURSTS = [
+    ("one search and quit", "a0.25\r\rq", [
+        "Thread diameter [0.138 in] ? 0.25",
+        "Allowable diameter error [1 %] ?",
+        *HEADING, LISTED[0], LISTED[2], PROMPT,
+    ]),
+    ("two searches and quit", "a0.25\r\rb6\r0.5\rq", [
+        "Thread diameter [0.138 in] ? 0.25",
+        "Allowable diameter error [1 %] ?",
+        *HEADING, LISTED[0], LISTED[2], PROMPT,
+        "Thread diameter [6 mm] ? 6",
+        "Allowable diameter error [1 %] ? 0.5",
+        *HEADING, LISTED[1], PROMPT,
+    ]),
+]
+
+
 class WineConsole(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tf-wine-data-")
         with open(os.path.join(self.dir, "BOLTSPEC.DAT"), "w", encoding="ascii") as f:
             f.write(FIXTURE)
-        self.pane = Pane(self.dir, [*LAUNCHER, PROGRAM])
-        self.addCleanup(self.pane.close)
         self.addCleanup(shutil.rmtree, self.dir, True)
 
+    def start(self):
+        pane = Pane(self.dir, [*LAUNCHER, PROGRAM])
+        self.addCleanup(pane.close)
+        pane.wait(lambda: pane.lines()[7] == PROMPT, "the choice prompt")
+        return pane
+
+    def test_bursts_answered_in_order(self):
+        for name, keys, after in BURSTS:
+            with self.subTest(name):
+                p = self.start()
+                p.type(keys)
+                p.wait(lambda: END in p.screen(), "the program's end")
+                lines = p.lines()
+                end = next(n for n, l in enumerate(lines) if END in l)
+                self.assertEqual(lines[:end], MENU + [PROMPT] + after)
+                self.assertEqual(re.findall(END + r"(\d+)", p.screen()), ["0"])
+                p.close()
+
     def test_session_from_menu_to_escape(self):
-        p = self.pane
-        p.wait(lambda: p.lines()[7] == PROMPT, "the choice prompt")
+        p = self.start()
         self.assertEqual(p.lines()[:8], MENU + [PROMPT])
 
         # Bright yellow (93) on green (42) from the first cell on, and no other colour anywhere
@@ -140,8 +182,7 @@ class WineConsole(unittest.TestCase):
             self.assertEqual(screen.count(PROMPT), 2 + n, screen)
         self.assertNotIn(END, p.screen())
 
-        p.keys("Escape")
-        p.keys("Escape")
+        p.keys("Escape", "Escape")
         p.wait(lambda: END in p.screen(), "the program's end")
         self.assertEqual(re.findall(END + r"(\d+)", p.screen()), ["0"])
         self.assertEqual(p.screen().count("NOT A VALID OPTION"), 2)
