@@ -13,6 +13,7 @@
 #include "app/table.h"
 #include "capture.h"
 #include "files.h"
+#include "scratchfile.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ std::string bigtable(int n) {
 }
 
 std::FILE* streamof(const std::string& bytes) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = scratchfile();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     return f;

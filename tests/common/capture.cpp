@@ -1,6 +1,7 @@
 // Standard output goes to a temporary file through its descriptor, so that printf, puts and
 // putchar are all caught; standard input reads a temporary file holding the input.
 #include "capture.h"
+#include "scratchfile.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -21,8 +22,8 @@ std::string slurp(FILE* f) {
 
 captured capture(const std::function<void()>& run, const std::string& input) {
     captured result;
-    FILE* out = std::tmpfile();
-    FILE* in = std::tmpfile();
+    FILE* out = scratchfile();
+    FILE* in = scratchfile();
     EXPECT_NE(out, nullptr);
     EXPECT_NE(in, nullptr);
     if (out == nullptr || in == nullptr) return result;

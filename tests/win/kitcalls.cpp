@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "scratchfile.h"
 #include "valio/valio.h"
 
 namespace {
@@ -64,7 +65,7 @@ void showcell(const unsigned char (&cell)[CELL]) {
 // Standard input holds exactly the given bytes: its descriptor is pointed at a temporary file,
 // and the seek drops whatever the stream still buffered from the call before.
 bool feed(const std::string& input) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = scratchfile();
     if (f == nullptr) return false;
     std::fwrite(input.data(), 1, input.size(), f);
     std::fflush(f);
