@@ -16,7 +16,8 @@ bool isterm(std::FILE* f);
 int termkey();
 
 // The next byte of a reply line from standard input, which is a terminal, from the same queue
-// as termkey; EOF at end of input. Flushes nothing.
+// as termkey; EOF at end of input. Flushes nothing, except where the terminal itself echoes the
+// line as it is typed (the Windows console): there the prompt must be out before the read.
 int termreply();
 
 // Whether the next read of standard input would wait, so that output must be out before it:
