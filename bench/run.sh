@@ -19,7 +19,10 @@ fi
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$jobs" >/dev/null
+# paths.sh, written by the build, names the programs: parts, threadfind, menuonly, peakrss.
+# shellcheck source=/dev/null
 . "./$build/bench/paths.sh"
+: "${parts:?}" "${threadfind:?}" "${menuonly:?}" "${peakrss:?}"
 
 echo "--- parts (Google Benchmark)"
 "$parts" --benchmark_min_time="$mintime"
