@@ -29,6 +29,17 @@ else()
   # The static program needs no library at run time; the dynamic one is asked of dpkg-shlibdeps.
   if(NOT THREADFIND_LINKS_STATIC)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  else()
+    # Linked -static-pie, the program is a position-independent ELF object that names no
+    # library, which lintian takes for a shared library without its prerequisites; it is an
+    # executable that needs none, so the override says so where lintian reads it.
+    file(WRITE ${PROJECT_BINARY_DIR}/lintian-overrides
+"# Linked -static-pie: a position-independent executable that needs no shared library, not a
+# shared library lacking its prerequisites.
+threadfind: shared-library-lacks-prerequisites [usr/bin/threadfind]
+")
+    install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME threadfind)
   endif()
 
   # Debian's machine-readable copyright file, its license text taken from LICENSE.
