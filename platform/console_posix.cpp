@@ -220,15 +220,9 @@ int afterescape() {
     return 0;
 }
 
-// Shows a typed-ahead byte as the terminal's echo would have, where echo is on and the output
-// is the terminal; control bytes stay unseen. Whether it was shown, for its erase.
-bool echo(const termios& modes, unsigned char c) {
-    if ((modes.c_lflag & ECHO) == 0 || !isterm(stdout)) return false;
-    if (c == '\n' || (c >= 0x20 && c != 0x7f)) {
-        std::putchar(c);
-        return c != '\n';
-    }
-    return false;
+// Whether a byte takes a cell on the screen when echoed; control bytes stay unseen.
+bool printing(unsigned char c) {
+    return c >= 0x20 && c != 0x7f;
 }
 
 // The line discipline for typed-ahead bytes, which the terminal neither echoed nor edited: the
@@ -244,6 +238,8 @@ void editline() {
     }
     const bool canerase = (modes.c_lflag & ICANON) != 0 && modes.c_cc[VERASE] != _POSIX_VDISABLE;
     const bool utf8 = (modes.c_iflag & IUTF8) != 0;
+    // The echo goes where the terminal's own would, when that is where the output goes.
+    const bool echo = (modes.c_lflag & ECHO) != 0 && isterm(stdout);
     std::size_t w = qhead;
     std::size_t r = qhead;
     while (r < qtail) {
@@ -253,12 +249,11 @@ void editline() {
             do {
                 --w;
             } while (utf8 && w > qhead && (queue[w] & 0xC0) == 0x80);
-            if ((modes.c_lflag & (ECHO | ECHOE)) == (ECHO | ECHOE) && isterm(stdout) &&
-                (queue[w] >= 0x20 && queue[w] != 0x7f))
+            if (echo && (modes.c_lflag & ECHOE) != 0 && printing(queue[w]))
                 std::fputs("\b \b", stdout);
             continue;
         }
-        echo(modes, c);
+        if (echo && (printing(c) || c == '\n')) std::putchar(c);
         queue[w++] = c;
         if (c == '\n') break;
     }
@@ -272,8 +267,8 @@ void editline() {
 
 // One key with echo and line editing off and the signal keys kept, the terminal's own modes
 // back before returning. TCSANOW rather than TCSAFLUSH, so typed-ahead input is never dropped,
-// and whatever arrived with the key is taken into the queue before the modes go back: the
-// terminal would otherwise hand it to the next line read as one line, unechoed and unedited.
+// and whatever arrived with the key is taken into the queue as typed ahead: the terminal would
+// otherwise hand it to the next line read as one line, unechoed and unedited.
 int termkey() {
     termios own;
     if (tcgetattr(STDIN_FILENO, &own) != 0) {
@@ -293,11 +288,12 @@ int termkey() {
     tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
     int k = keybyte(-1);
     if (k == ESC) k = afterescape();
-    for (int i = 0; i < MAXRETRY && fill(0, true) > 0; ++i) {
-    }
     // Cleared first, so a resume that slips in between cannot bring the key modes back.
     keymodeon = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+    // Whatever the terminal still holds from the key mode it now hands over at once, as one
+    // line, before anything typed from here on: all of it was typed ahead.
+    fill(0, true);
     disarm();
     return k < 0 ? KEY_EOF : k;
 }

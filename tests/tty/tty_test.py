@@ -195,7 +195,10 @@ class ProbeTest(TermTest):
                 before = len(self.probelines())
                 self.pane.tmux("send-keys", "-l", head, ";", "run-shell", "-d", "0.01", ";",
                                "send-keys", "-l", tail + "x")
-                self.pane.wait(lambda: self.probelines()[-1:] == ["key 120 echo 1 icanon 1"],
+                # Waits for the new lines by their count: the last line alone is the previous
+                # row's x until the probe has read this row's keys.
+                self.pane.wait(lambda: len(self.probelines()) >= before + 2 and
+                               self.probelines()[-1] == "key 120 echo 1 icanon 1",
                                f"the codes of {name}")
                 self.assertEqual(self.probelines()[before:],
                                  ["key 0 echo 1 icanon 1", "key 120 echo 1 icanon 1"])
@@ -233,6 +236,8 @@ class ProbeTest(TermTest):
         self.assertEqual(self.pane.finish(), 0)
 
     def test_typed_ahead_keys_are_kept_in_order(self):
+        # Sent one at a time, each part may arrive during a key wait or between two, when the
+        # terminal itself echoes it; so only the probe's own reports are compared, in order.
         self.start()
         self.pane.type("ab")
         self.pane.keys("l")
@@ -241,14 +246,32 @@ class ProbeTest(TermTest):
         self.pane.waittext(r"line \[cd\]$")
         self.pane.keys("q")
         self.assertEqual(self.pane.finish(), 0)
-        out = self.probelines()
-        self.assertEqual(out[:3], ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
-                                   "key 108 echo 1 icanon 1"])
-        # The terminal echoes typed-ahead input as it arrives, so "cd" and its Enter show only
-        # when the line read has put echo back by then, which a loaded machine may not have done.
-        self.assertIn("key 113 echo 1 icanon 1", out)
-        self.assertIn(out[3:out.index("key 113 echo 1 icanon 1")],
-                      [["line? cd", "line [cd]"], ["line?", "line [cd]"], ["line? line [cd]"]])
+        reports = re.findall(r"key \d+ echo \d icanon \d|line \[[^\]]*\]",
+                             "\n".join(self.probelines()))
+        self.assertEqual(reports, ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
+                                   "key 108 echo 1 icanon 1", "line [cd]",
+                                   "key 113 echo 1 icanon 1"])
+
+    def test_keys_and_line_in_one_burst(self):
+        # All of it arrives while the first key is awaited, so none of it was echoed: the line
+        # read shows its typed-ahead part as it takes it, and applies the erase character.
+        for name, burst, line, shown in [
+            ("plain", "ablcd\r", "cd", "line? cd"),
+            ("an erase in the line", "ablcx\x7fd\r", "cd", "line? cd"),
+            ("erases past the line's start", "abl\x7f\x7fcd\r", "cd", "line? cd"),
+            ("an erased two-byte character", "abl\u00e9\x7fcd\r", "cd", "line? cd"),
+            ("an empty line", "abl\r", "", "line?"),
+        ]:
+            with self.subTest(name):
+                self.start()
+                self.pane.type(burst)
+                self.pane.waittext(r"^line \[.*\]$")
+                self.pane.keys("q")
+                self.assertEqual(self.pane.finish(), 0)
+                self.assertEqual(self.probelines()[:6], [
+                    "key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
+                    "key 108 echo 1 icanon 1", shown, f"line [{line}]",
+                    "key 113 echo 1 icanon 1"])
 
     def test_setscreen_clears_to_yellow_on_green(self):
         self.start()
