@@ -259,6 +259,7 @@ class ProbeTest(TermTest):
             ("plain", "ablcd\r", "cd", "line? cd"),
             ("an erase in the line", "ablcx\x7fd\r", "cd", "line? cd"),
             ("erases past the line's start", "abl\x7f\x7fcd\r", "cd", "line? cd"),
+            ("the line's only character erased", "ablx\x7fcd\r", "cd", "line? cd"),
             ("an erased two-byte character", "abl\u00e9\x7fcd\r", "cd", "line? cd"),
             ("an empty line", "abl\r", "", "line?"),
         ]:
