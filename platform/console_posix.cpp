@@ -322,7 +322,10 @@ bool streambuffered() {
 
 bool inputwaits() {
     if (isterm(stdin) ? qhead < qtail : streambuffered()) return false;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
+    // A stream without a descriptor cannot be asked: flushing costs nothing there.
+    const int fd = fileno(stdin);
+    if (fd < 0) return true;
+    pollfd p{fd, POLLIN, 0};
     // Ready, at its end or failed: the read will not wait.
     return poll(&p, 1, 0) <= 0;
 }
