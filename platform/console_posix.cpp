@@ -1,6 +1,7 @@
-// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences and
-// the one-key reader over termios, poll and read on file descriptor 0, with signal handlers that
-// give the terminal its own modes back on every way out of a key wait.
+// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences, and
+// the key and reply readers over termios, poll and read on file descriptor 0 through one input
+// queue, with signal handlers that give the terminal its own modes back on every way out of a
+// key wait.
 #include "platform/console.h"
 #include "platform/primitives.h"
 
@@ -142,9 +143,8 @@ extern "C" void atexitrestore() {
 // all: keys and replies then come in the order typed, however fast they arrive. The bytes from
 // qraw on were read in key mode, so the terminal neither echoed nor edited them (typed ahead);
 // the bytes before it are a reply line that the terminal's own line editing has handed over.
-// Room for one whole canonical line (at most 4095 bytes and its end on Linux, 255 for
-// POSIX's MAX_CANON elsewhere); a paste longer than that waits in the terminal until there is
-// room.
+// Room for one whole line of the terminal's own editing (Linux's holds 4095 bytes and its end);
+// a paste longer than the room left waits in the terminal until the queue has room again.
 constexpr std::size_t QUEUESIZE = 4096;
 unsigned char queue[QUEUESIZE];
 std::size_t qhead = 0;
