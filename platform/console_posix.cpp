@@ -220,6 +220,18 @@ int afterescape() {
     return 0;
 }
 
+// Echoes typed-ahead text where the terminal's own echo goes, the terminal: after the program's
+// output on standard output when that is the terminal, so that it follows the prompt, else
+// straight to the terminal on fd 0.
+void show(const char* s, std::size_t n) {
+    if (isterm(stdout)) {
+        std::fwrite(s, 1, n, stdout);
+        return;
+    }
+    const ssize_t done = write(STDIN_FILENO, s, n);
+    (void)done; // a lost echo leaves the reply as it is
+}
+
 // Whether a byte takes a cell on the screen when echoed; control bytes stay unseen.
 bool printing(unsigned char c) {
     return c >= 0x20 && c != 0x7f;
@@ -238,8 +250,7 @@ void editline() {
     }
     const bool canerase = (modes.c_lflag & ICANON) != 0 && modes.c_cc[VERASE] != _POSIX_VDISABLE;
     const bool utf8 = (modes.c_iflag & IUTF8) != 0;
-    // The echo goes where the terminal's own would, when that is where the output goes.
-    const bool echo = (modes.c_lflag & ECHO) != 0 && isterm(stdout);
+    const bool echo = (modes.c_lflag & ECHO) != 0;
     std::size_t w = qhead;
     std::size_t r = qhead;
     while (r < qtail) {
@@ -249,11 +260,10 @@ void editline() {
             do {
                 --w;
             } while (utf8 && w > qhead && (queue[w] & 0xC0) == 0x80);
-            if (echo && (modes.c_lflag & ECHOE) != 0 && printing(queue[w]))
-                std::fputs("\b \b", stdout);
+            if (echo && (modes.c_lflag & ECHOE) != 0 && printing(queue[w])) show("\b \b", 3);
             continue;
         }
-        if (echo && (printing(c) || c == '\n')) std::putchar(c);
+        if (echo && (printing(c) || c == '\n')) show(reinterpret_cast<const char*>(&c), 1);
         queue[w++] = c;
         if (c == '\n') break;
     }
