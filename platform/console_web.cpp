@@ -1,0 +1,97 @@
+// The terminal adapter in a browser build (Emscripten). On a page, the page's terminal adapter
+// (the factory's tfterm) is the terminal: it draws the ECMA-48 bytes written here, does the
+// line editing of a reply, and hands over keys from its queue. The program gives control back
+// to the browser while it waits: an awaited call (Asyncify) returns once the queue holds a key
+// or a whole line, and the bytes are then taken from the queue without waiting. Without a page
+// (the program run by Node with piped standard streams) both calls are plain stdio, as piped
+// runs are on POSIX.
+#include "platform/console.h"
+
+#include <cstdio>
+#include <emscripten.h>
+
+namespace {
+
+// Bright yellow text, green background, then erase the whole screen and home the cursor, as a
+// POSIX terminal is given them: the colours first so the erased cells take the background.
+constexpr char SCREENSEQ[] = "\033[33;93;42m\033[2J\033[H";
+
+constexpr int ESC = KEY_ESC;
+
+// Most bytes read for one escape sequence after its ESC: the longest keys take under ten, and
+// the bound keeps a queue of junk finite.
+constexpr int MAXSEQ = 32;
+
+// clang-format off
+EM_JS(int, pageterm, (), {
+    return Module["tfterm"] ? 1 : 0;
+});
+
+// Waits until the page's queue holds a key (keymode) or an edited line, then takes its first
+// byte; -1 when the adapter has nothing even so.
+EM_ASYNC_JS(int, waitbyte, (int keymode), {
+    const term = Module["tfterm"];
+    await term.wait(keymode !== 0);
+    const b = term.input();
+    return b === null || b === undefined ? -1 : b;
+});
+
+// The next byte of the page's queue without waiting; -1 when it is empty.
+EM_JS(int, queuedbyte, (), {
+    const b = Module["tfterm"].input();
+    return b === null || b === undefined ? -1 : b;
+});
+// clang-format on
+
+// After an ESC: the adapter queues a cursor or function key's whole sequence at once, so an
+// ESC with nothing behind it is a lone Escape (27), and a sequence (CSI: ESC [, or SS3: ESC O,
+// each up to its final byte) or an Alt-chord (ESC and one byte) is read whole and gives 0,
+// which is no option.
+int afterescape() {
+    int b = queuedbyte();
+    // Alt with a cursor key comes as an extra ESC in front of the sequence.
+    for (int i = 0; b == ESC && i < MAXSEQ; ++i)
+        b = queuedbyte();
+    if (b < 0) return ESC;
+    if (b != '[' && b != 'O') return 0;
+    // Parameter and intermediate bytes (0x20..0x3F) run up to one final byte (0x40..0x7E).
+    for (int i = 0; i < MAXSEQ; ++i) {
+        b = queuedbyte();
+        if (b < 0x20 || b > 0x3F) break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void setscreen() {
+    if (!outterm()) return;
+    std::fputs(SCREENSEQ, stdout);
+    std::fflush(stdout);
+}
+
+int readkey() {
+    std::fflush(stdout);
+    if (outterm()) {
+        const int k = waitbyte(1);
+        if (k == ESC) return afterescape();
+        return k < 0 ? KEY_EOF : k;
+    }
+    const int c = std::getc(stdin);
+    return c == EOF ? KEY_EOF : c;
+}
+
+int replybyte() {
+    std::fflush(stdout);
+    if (outterm()) {
+        const int b = waitbyte(0);
+        return b < 0 ? EOF : b;
+    }
+    return std::getc(stdin);
+}
+
+bool outterm() {
+    // Asked once: the page's terminal is there for the whole run or not at all.
+    static const bool answer = pageterm() != 0;
+    return answer;
+}
