@@ -23,6 +23,11 @@
     Module["onExit"] = function (code) {
       term.exit(code);
     };
+    // The program's end unwinds its stack with a thrown ExitStatus, never by ending the process
+    // that holds the page (Node, in the page's tests).
+    Module["quit"] = function (status, toThrow) {
+      throw toThrow;
+    };
     prerun.push(function () {
       // A folder apart from the program's own, as a user's working folder is.
       FS.chdir("/home/web_user");
