@@ -131,7 +131,9 @@ test("each instance starts afresh: a table, then none", async () => {
 test("a wait that fails is the end of input", async () => {
   const t = scripted(["a", "0.25\n"]);
   const wait = t.wait;
-  t.wait = (keymode) => (t.rest.length ? wait(keymode) : Promise.reject(new Error("gone")));
+  // Once the script and the queue are used up, the adapter's waits fail.
+  t.wait = (keymode) =>
+    t.queue.length || t.rest.length ? wait(keymode) : Promise.reject(new Error("gone"));
   createThreadfind({ tfterm: t, tftable: null });
   await t.ended;
   await new Promise((resolve) => setTimeout(resolve, 0));
