@@ -1,11 +1,14 @@
-// The terminal adapter on POSIX: screen set-up and the one-key reader over termios and ECMA-48
-// control sequences. Off a terminal both fall back to plain stdio so piped runs stay plain text.
+// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences and
+// the one-key reader over termios, poll and read on file descriptor 0, with signal handlers that
+// give the terminal its own modes back on every way out of a key wait.
 #include "platform/console.h"
+#include "platform/primitives.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,7 +21,7 @@ namespace {
 constexpr char SCREENSEQ[] = "\033[33;93;42m\033[2J\033[H";
 
 constexpr int ESC = KEY_ESC;
-constexpr int TIMEOUT = -2; // readbyte: nothing arrived within the wait
+constexpr int TIMEOUT = -2; // fill, keybyte: nothing arrived within the wait
 
 // How long the rest of an escape sequence may take after its ESC. A terminal writes a cursor or
 // function key's sequence in one go, so tens of milliseconds separate it from a lone Escape
@@ -40,7 +43,7 @@ termios keymodes;
 
 // 1 while the key modes are in force: tells the atexit hook and the resume handler whether
 // the terminal needs its own modes back or the key modes again.
-volatile std::sig_atomic_t inkey = 0;
+volatile std::sig_atomic_t keymodeon = 0;
 
 // Signals whose arrival during a key wait must not leave the terminal without echo. The ones
 // that end the process get their modes back, then the default action; SIGTSTP stops with the
@@ -55,21 +58,6 @@ struct sigslot {
     bool ours;
 };
 sigslot slots[NSIGS];
-
-// Whether a stream is a terminal, asked of the system once per descriptor: the answer stays the
-// same for every key of a run, and asking again would cost a system call per key. A stream
-// without a descriptor (fmemopen, fopencookie) is never a terminal.
-bool interm(std::FILE* f) {
-    static int askedfd = -1;
-    static bool answer = false;
-    const int fd = fileno(f);
-    if (fd < 0) return false;
-    if (fd != askedfd) {
-        answer = isatty(fd) == 1;
-        askedfd = fd;
-    }
-    return answer;
-}
 
 // The handlers below use only async-signal-safe calls (tcsetattr, sigaction, sigprocmask,
 // sigemptyset, sigaddset, raise) and keep errno for the code they interrupted, since they may
@@ -111,7 +99,7 @@ extern "C" void onstop(int sig) {
 
 extern "C" void onresume(int) {
     int saved = errno;
-    if (inkey) tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
+    if (keymodeon) tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
     errno = saved;
 }
 
@@ -143,16 +131,46 @@ void disarm() {
 }
 
 extern "C" void atexitrestore() {
-    if (inkey) {
-        inkey = 0;
+    if (keymodeon) {
+        keymodeon = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     }
 }
 
-// One byte straight from fd 0, so that nothing is pulled into a buffer that the stdin stream
-// would not see. Waits at most waitms (-1: for ever); TIMEOUT when nothing came, KEY_EOF at end
-// of input or on an error.
-int readbyte(int waitms) {
+// The terminal's input queue. On a terminal every byte of standard input is read from fd 0
+// into it, by the key reader and by the reply reader alike, and the stdin stream is not used at
+// all: keys and replies then come in the order typed, however fast they arrive. The bytes from
+// qraw on were read in key mode, so the terminal neither echoed nor edited them (typed ahead);
+// the bytes before it are a reply line that the terminal's own line editing has handed over.
+// Room for one whole canonical line (at most 4095 bytes and its end on Linux, 255 for
+// POSIX's MAX_CANON elsewhere); a paste longer than that waits in the terminal until there is
+// room.
+constexpr std::size_t QUEUESIZE = 4096;
+unsigned char queue[QUEUESIZE];
+std::size_t qhead = 0;
+std::size_t qraw = 0;
+std::size_t qtail = 0;
+
+// The next byte of the queue, which holds one.
+int take() {
+    const int b = queue[qhead++];
+    if (qraw < qhead) qraw = qhead;
+    if (qhead == qtail) qhead = qraw = qtail = 0;
+    return b;
+}
+
+// Reads what fd 0 has into the queue's free end, after waiting at most waitms (-1: for ever).
+// Bytes read in key mode (typed) count as typed ahead; the others must find the queue empty.
+// The count read, TIMEOUT when nothing came, KEY_EOF at end of input or on an error; 0 when
+// the queue is full.
+int fill(int waitms, bool typed) {
+    if (qtail == QUEUESIZE && qhead > 0) {
+        std::memmove(queue, queue + qhead, qtail - qhead);
+        qraw -= qhead;
+        qtail -= qhead;
+        qhead = 0;
+    }
+    if (qtail == QUEUESIZE) return 0;
     for (int i = 0; i < MAXRETRY; ++i) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
         int r = poll(&p, 1, waitms);
@@ -161,42 +179,100 @@ int readbyte(int waitms) {
             return KEY_EOF;
         }
         if (r == 0) return TIMEOUT;
-        unsigned char b = 0;
-        ssize_t n = read(STDIN_FILENO, &b, 1);
-        if (n == 1) return b;
+        const ssize_t n = read(STDIN_FILENO, queue + qtail, QUEUESIZE - qtail);
+        if (n > 0) {
+            qtail += static_cast<std::size_t>(n);
+            if (!typed) qraw = qtail;
+            return static_cast<int>(n);
+        }
         if (n == 0) return KEY_EOF;
         if (errno != EINTR && errno != EAGAIN) return KEY_EOF;
     }
     return KEY_EOF;
 }
 
+// One byte of a key: the queue's first, or one read from fd 0 within waitms. TIMEOUT when
+// nothing came, KEY_EOF at end of input or on an error.
+int keybyte(int waitms) {
+    if (qhead == qtail) {
+        const int n = fill(waitms, true);
+        if (n <= 0) return n == 0 ? KEY_EOF : n;
+    }
+    return take();
+}
+
 // After an ESC: a lone Escape gives 27; a cursor or function key's sequence (CSI: ESC [, or
 // SS3: ESC O, each up to its final byte) or an Alt-chord (ESC and one byte) is read whole and
 // gives 0, which is no option.
 int afterescape() {
-    int b = readbyte(ESCWAIT_MS);
+    int b = keybyte(ESCWAIT_MS);
     if (b == TIMEOUT || b == KEY_EOF) return ESC;
     // Some terminals send Alt with a cursor key as an extra ESC in front of the sequence.
     for (int i = 0; b == ESC && i < MAXSEQ; ++i)
-        b = readbyte(ESCWAIT_MS);
+        b = keybyte(ESCWAIT_MS);
     if (b == TIMEOUT || b == KEY_EOF) return ESC;
     if (b != '[' && b != 'O') return 0;
     // Parameter and intermediate bytes (0x20..0x3F) run up to one final byte (0x40..0x7E).
     for (int i = 0; i < MAXSEQ; ++i) {
-        b = readbyte(ESCWAIT_MS);
+        b = keybyte(ESCWAIT_MS);
         if (b < 0x20 || b > 0x3F) break;
     }
     return 0;
 }
 
+// Whether a byte takes a cell on the screen when echoed; control bytes stay unseen.
+bool printing(unsigned char c) {
+    return c >= 0x20 && c != 0x7f;
+}
+
+// The line discipline for typed-ahead bytes, which the terminal neither echoed nor edited: the
+// queue's first line of them (up to and with its line end, or all there are) is echoed and
+// edited as the terminal would have done had they been typed at the reply: its erase character
+// removes the character before it (a whole UTF-8 character where the terminal counts them so).
+// The edited bytes then lead the queue, and the typed-ahead bytes after the line follow them.
+void editline() {
+    termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) {
+        qraw = qtail; // no terminal to ask: the bytes go to the reply as they are
+        return;
+    }
+    const bool canerase = (modes.c_lflag & ICANON) != 0 && modes.c_cc[VERASE] != _POSIX_VDISABLE;
+    const bool utf8 = (modes.c_iflag & IUTF8) != 0;
+    // The echo goes where the terminal's own would, when that is where the output goes.
+    const bool echo = (modes.c_lflag & ECHO) != 0 && isterm(stdout);
+    std::size_t w = qhead;
+    std::size_t r = qhead;
+    while (r < qtail) {
+        const unsigned char c = queue[r++];
+        if (canerase && c == modes.c_cc[VERASE]) {
+            if (w == qhead) continue;
+            do {
+                --w;
+            } while (utf8 && w > qhead && (queue[w] & 0xC0) == 0x80);
+            if (echo && (modes.c_lflag & ECHOE) != 0 && printing(queue[w]))
+                std::fputs("\b \b", stdout);
+            continue;
+        }
+        if (echo && (printing(c) || c == '\n')) std::putchar(c);
+        queue[w++] = c;
+        if (c == '\n') break;
+    }
+    std::memmove(queue + w, queue + r, qtail - r);
+    qtail -= r - w;
+    qraw = w;
+    if (qhead == qtail) qhead = qraw = qtail = 0;
+}
+
+} // namespace
+
 // One key with echo and line editing off and the signal keys kept, the terminal's own modes
-// back before returning. TCSANOW rather than TCSAFLUSH, so typed-ahead input is never dropped.
-// Reading fd 0 past the stdin stream skips nothing: on a terminal in its own (canonical) modes
-// each read hands the stream one line at most, and the value prompts consume whole lines.
+// back before returning. TCSANOW rather than TCSAFLUSH, so typed-ahead input is never dropped,
+// and whatever arrived with the key is taken into the queue as typed ahead: the terminal would
+// otherwise hand it to the next line read as one line, unechoed and unedited.
 int termkey() {
     termios own;
     if (tcgetattr(STDIN_FILENO, &own) != 0) {
-        int b = readbyte(-1);
+        int b = keybyte(-1);
         return b < 0 ? KEY_EOF : b;
     }
     static bool hooked = false;
@@ -208,39 +284,63 @@ int termkey() {
     keymodes.c_cc[VTIME] = 0;
 
     arm();
-    inkey = 1;
+    keymodeon = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
-    int k = readbyte(-1);
+    int k = keybyte(-1);
     if (k == ESC) k = afterescape();
     // Cleared first, so a resume that slips in between cannot bring the key modes back.
-    inkey = 0;
+    keymodeon = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+    // Whatever the terminal still holds from the key mode it now hands over at once, as one
+    // line, before anything typed from here on: all of it was typed ahead.
+    fill(0, true);
     disarm();
     return k < 0 ? KEY_EOF : k;
 }
 
-} // namespace
+// A reply byte on a terminal: the rest of a line already edited, else the typed-ahead bytes
+// through the line discipline, else a line read in the terminal's own modes, with its own
+// editing and echo. A read that gives nothing (Ctrl-D at the start of a line) ends only this
+// reply.
+int termreply() {
+    if (qhead < qtail && qhead == qraw) editline();
+    if (qhead < qtail) return take();
+    const int n = fill(-1, false);
+    if (n <= 0) return EOF;
+    return take();
+}
 
-void setscreen() {
-    if (!interm(stdout)) return;
+// The stdin stream holds bytes already read, so that the next getc returns at once. Only glibc's
+// stream is looked into; elsewhere the stream counts as empty, which costs a flush at most.
+bool streambuffered() {
+#ifdef __GLIBC__
+    return stdin->_IO_read_ptr < stdin->_IO_read_end;
+#else
+    return false;
+#endif
+}
+
+bool inputwaits() {
+    if (isterm(stdin) ? qhead < qtail : streambuffered()) return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    // Ready, at its end or failed: the read will not wait.
+    return poll(&p, 1, 0) <= 0;
+}
+
+// Asked of the system once for each standard stream: the answer stays the same for the whole
+// run, and asking again would cost a system call per key. A stream without a descriptor
+// (fmemopen, fopencookie) is never a terminal.
+bool isterm(std::FILE* f) {
+    constexpr int NSTD = 3; // standard input, output and error
+    static signed char answer[NSTD] = {-1, -1, -1};
+    const int fd = fileno(f);
+    if (fd < 0) return false;
+    if (fd >= NSTD) return isatty(fd) == 1;
+    if (answer[fd] < 0) answer[fd] = isatty(fd) == 1 ? 1 : 0;
+    return answer[fd] == 1;
+}
+
+void paintscreen() {
     std::fputs(SCREENSEQ, stdout);
     std::fflush(stdout);
-}
-
-int readkey() {
-    std::fflush(stdout);
-    if (interm(stdin)) return termkey();
-    // Off a terminal each byte of the same buffered stream that the value prompts read is one
-    // key, so typed-ahead or piped input is never lost or reordered.
-    int c = std::getc(stdin);
-    return c == EOF ? KEY_EOF : c;
-}
-
-int replybyte() {
-    std::fflush(stdout);
-    return std::getc(stdin);
-}
-
-bool outterm() {
-    return interm(stdout);
 }

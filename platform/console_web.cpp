@@ -1,14 +1,19 @@
-// The terminal adapter in a browser build (Emscripten). On a page, the page's terminal adapter
-// (the factory's tfterm) is the terminal: it draws the ECMA-48 bytes written here, does the
-// line editing of a reply, and hands over keys from its queue. The program gives control back
-// to the browser while it waits: an awaited call (Asyncify) returns once the queue holds a key
-// or a whole line, and the bytes are then taken from the queue without waiting. Without a page
-// (the program run by Node with piped standard streams) both calls are plain stdio, as piped
-// runs are on POSIX.
+// The terminal primitives of a browser build (Emscripten). On a page, the page's terminal
+// adapter (the factory's tfterm) is the terminal: it draws the ECMA-48 bytes written here, does
+// the line editing of a reply, and hands over keys from its queue. The program gives control
+// back to the browser while it waits: a sleeping call (Asyncify) returns once the queue holds a
+// key or a whole line, and the bytes are then taken from the queue without waiting. Without a
+// page (the program run by Node with piped standard streams) nothing is a terminal, and the
+// shared part reads the stdin stream as on POSIX.
 #include "platform/console.h"
+#include "platform/primitives.h"
 
 #include <cstdio>
 #include <emscripten.h>
+
+// musl's count of the bytes that a stream holds unread (stdio_ext); Emscripten's C library is
+// musl, whose headers leave it undeclared.
+extern "C" std::size_t __freadahead(std::FILE* f);
 
 namespace {
 
@@ -28,12 +33,22 @@ EM_JS(int, pageterm, (), {
 });
 
 // Waits until the page's queue holds a key (keymode) or an edited line, then takes its first
-// byte; -1 when the adapter has nothing even so.
-EM_ASYNC_JS(int, waitbyte, (int keymode), {
-    const term = Module["tfterm"];
-    await term.wait(keymode !== 0);
-    const b = term.input();
-    return b === null || b === undefined ? -1 : b;
+// byte; -1 when the adapter has nothing even so. The wasm stack is unwound while the browser
+// runs and rewound when the wait ends (Asyncify; the build lists this call as one that sleeps).
+// The program may end before the next wait: its exit unwinds the stack with a thrown
+// ExitStatus, which is caught here so that it ends nowhere as an unhandled rejection.
+EM_JS(int, waitbyte, (int keymode), {
+    return Asyncify.handleSleep(function(wakeup) {
+        const term = Module["tfterm"];
+        term.wait(keymode !== 0).then(function() {
+            const b = term.input();
+            try {
+                wakeup(b === null || b === undefined ? -1 : b);
+            } catch (e) {
+                if (!(e instanceof ExitStatus)) throw e;
+            }
+        });
+    });
 });
 
 // The next byte of the page's queue without waiting; -1 when it is empty.
@@ -62,36 +77,38 @@ int afterescape() {
     return 0;
 }
 
-} // namespace
-
-void setscreen() {
-    if (!outterm()) return;
-    std::fputs(SCREENSEQ, stdout);
-    std::fflush(stdout);
-}
-
-int readkey() {
-    std::fflush(stdout);
-    if (outterm()) {
-        const int k = waitbyte(1);
-        if (k == ESC) return afterescape();
-        return k < 0 ? KEY_EOF : k;
-    }
-    const int c = std::getc(stdin);
-    return c == EOF ? KEY_EOF : c;
-}
-
-int replybyte() {
-    std::fflush(stdout);
-    if (outterm()) {
-        const int b = waitbyte(0);
-        return b < 0 ? EOF : b;
-    }
-    return std::getc(stdin);
-}
-
-bool outterm() {
-    // Asked once: the page's terminal is there for the whole run or not at all.
+// Asked once: the page's terminal is there for the whole run or not at all.
+bool onpage() {
     static const bool answer = pageterm() != 0;
     return answer;
+}
+
+} // namespace
+
+bool isterm(std::FILE* f) {
+    return onpage() && (f == stdin || f == stdout || f == stderr);
+}
+
+int termkey() {
+    const int k = waitbyte(1);
+    if (k == ESC) return afterescape();
+    return k < 0 ? KEY_EOF : k;
+}
+
+int termreply() {
+    const int b = waitbyte(0);
+    return b < 0 ? EOF : b;
+}
+
+// On a page every read goes through the adapter's wait, which hands control to the browser:
+// what was written must be on the screen before it. Off a page the stdin stream's own buffer
+// answers; when it is empty, the glue flushes Node's side before it reads descriptor 0.
+bool inputwaits() {
+    if (onpage()) return true;
+    return __freadahead(stdin) == 0;
+}
+
+void paintscreen() {
+    std::fputs(SCREENSEQ, stdout);
+    std::fflush(stdout);
 }

@@ -1,8 +1,8 @@
-// The terminal adapter on Windows: screen set-up and the one-key reader over the Console API
-// (GetConsoleMode, SetConsoleMode, ReadConsoleInput, the fill and cursor calls, and a control
-// handler that gives the console its input mode back). Off a console both fall back to plain
-// stdio, so redirected runs are the same plain-text program as on POSIX.
+// The terminal adapter's primitives on Windows, over the Console API: GetConsoleMode and
+// SetConsoleMode, ReadConsoleInput for the one-key reader, the fill and cursor calls for the
+// screen set-up, and a control handler that gives the console its input mode back.
 #include "platform/console.h"
+#include "platform/primitives.h"
 
 #include <cstdio>
 #include <io.h>
@@ -29,7 +29,7 @@ DWORD ownmode = 0;
 
 // 1 while the key mode is in force. The control handler runs on a thread of its own, so the
 // flag changes hands through interlocked calls: whichever side takes it gives the mode back.
-volatile LONG inkey = 0;
+volatile LONG keymodeon = 0;
 
 // A key held down long enough may come as one event with a repeat count; the presses after the
 // first are handed out by the calls that follow.
@@ -50,7 +50,7 @@ bool isconsole(HANDLE h) {
 }
 
 void givemodeback() {
-    if (InterlockedExchange(&inkey, 0) == 1) SetConsoleMode(keyin, ownmode);
+    if (InterlockedExchange(&keymodeon, 0) == 1) SetConsoleMode(keyin, ownmode);
 }
 
 // Ctrl-C, Ctrl-Break, the window closed, log-off or shut-down: the mode goes back and the next
@@ -84,10 +84,11 @@ bool ismodifier(WORD vk) {
 }
 
 // The code of one input event, or -1 when the event is no key press. A key that types a
-// character gives its code in the console's input code page; a cursor, function or other key
-// without a character gives 0 (the 0 or 0xE0 prefix and scan code of the classic reader, read
-// whole), and so does Alt with a letter, as an Alt-chord's escape sequence does on POSIX. AltGr
-// reports Ctrl and Alt together and types its character.
+// character gives its code in the console's input code page. A cursor, function or other key
+// without a character gives 0, taken from its one event whole: a reader of bytes would get a 0
+// or 0xE0 prefix and then the key's scan code, and here nothing is left over for the next key.
+// Alt with a letter gives 0 too, as an Alt-chord's escape sequence does on POSIX. AltGr reports
+// Ctrl and Alt together and types its character.
 int keycode(const KEY_EVENT_RECORD& k) {
     const int ch = static_cast<unsigned char>(k.uChar.AsciiChar);
     if (!k.bKeyDown) {
@@ -103,10 +104,13 @@ int keycode(const KEY_EVENT_RECORD& k) {
     return ch;
 }
 
+} // namespace
+
 // One key from the console with the key mode in force, the console's own mode back before
 // returning. ReadConsoleInput takes events from the same input buffer that a line read uses, so
 // typed-ahead keys and replies keep their order.
-int consolekey(HANDLE in) {
+int termkey() {
+    HANDLE in = handleof(stdin);
     if (heldcount > 0) {
         --heldcount;
         return heldkey;
@@ -117,7 +121,7 @@ int consolekey(HANDLE in) {
     if (!hooked) hooked = SetConsoleCtrlHandler(onctrl, TRUE) != 0;
     keyin = in;
     ownmode = own;
-    InterlockedExchange(&inkey, 1);
+    InterlockedExchange(&keymodeon, 1);
     SetConsoleMode(in, own & ~KEYMODEOFF);
 
     int code = KEY_EOF;
@@ -139,11 +143,22 @@ int consolekey(HANDLE in) {
     return code;
 }
 
-} // namespace
+// A reply is a line that the console's own line editing hands to the stdin stream.
+int termreply() {
+    return std::getc(stdin);
+}
 
-void setscreen() {
+// Always: a line read waits for Enter, and a look into a key or a pipe is not made here yet.
+bool inputwaits() {
+    return true;
+}
+
+bool isterm(std::FILE* f) {
+    return isconsole(handleof(f));
+}
+
+void paintscreen() {
     HANDLE out = handleof(stdout);
-    if (!isconsole(out)) return;
     std::fflush(stdout);
     // The attribute first, so that the cleared cells and all later text take it.
     SetConsoleTextAttribute(out, SCREENATTR);
@@ -156,23 +171,4 @@ void setscreen() {
         FillConsoleOutputAttribute(out, SCREENATTR, cells, home, &done);
     }
     SetConsoleCursorPosition(out, COORD{0, 0});
-}
-
-int readkey() {
-    std::fflush(stdout);
-    HANDLE in = handleof(stdin);
-    if (isconsole(in)) return consolekey(in);
-    // Off a console each byte of the same buffered stream that the value prompts read is one
-    // key, so redirected or piped input is never lost or reordered.
-    int c = std::getc(stdin);
-    return c == EOF ? KEY_EOF : c;
-}
-
-int replybyte() {
-    std::fflush(stdout);
-    return std::getc(stdin);
-}
-
-bool outterm() {
-    return isconsole(handleof(stdout));
 }

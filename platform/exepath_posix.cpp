@@ -1,10 +1,8 @@
 // The running executable's folder on POSIX systems. There is no POSIX call for it, so each
 // system's own source is used where it has one: Linux's /proc/self/exe link, FreeBSD's and
 // DragonFly's sysctl KERN_PROC_PATHNAME, macOS's _NSGetExecutablePath. Elsewhere there is no
-// answer, and the caller goes without.
-#include "platform/exepath.h"
-
-#include <cstring>
+// answer, and the caller goes without. The folder is cut from it in platform.cpp.
+#include "platform/primitives.h"
 
 #if defined(__linux__)
 #include <unistd.h>
@@ -16,9 +14,6 @@
 #include <mach-o/dyld.h>
 #endif
 
-namespace {
-
-// Writes the executable's full path into buf; false when there is none or it does not fit.
 bool exefile(char* buf, std::size_t size) {
 #if defined(__linux__)
     // readlink neither terminates nor reports a cut: a result that fills the whole buffer may
@@ -43,19 +38,6 @@ bool exefile(char* buf, std::size_t size) {
 #endif
 }
 
-} // namespace
-
-bool exedir(char* buf, std::size_t size) {
-    if (size == 0) return false;
-    if (!exefile(buf, size)) {
-        buf[0] = '\0';
-        return false;
-    }
-    char* slash = std::strrchr(buf, '/');
-    if (slash == nullptr) {
-        buf[0] = '\0';
-        return false;
-    }
-    slash[1] = '\0';
-    return true;
+bool isdirsep(char c) {
+    return c == '/';
 }

@@ -1,21 +1,21 @@
-// The program's folder in a browser build: a fixed folder of the instance's own file system,
-// where the build embeds the shipped table (THREADFIND_WEB_EXEDIR, set by platform/web).
-#include "platform/exepath.h"
+// The program's own path in a browser build: a fixed folder of the instance's file system, where
+// the build embeds the shipped table (THREADFIND_WEB_EXEDIR, set by platform/web), and the
+// program's file name in it. The folder is cut from it in platform.cpp.
+#include "platform/primitives.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr char EXEDIR[] = THREADFIND_WEB_EXEDIR;
+constexpr char EXEPATH[] = THREADFIND_WEB_EXEDIR "threadfind.js";
 
 } // namespace
 
-bool exedir(char* buf, std::size_t size) {
-    if (size == 0) return false;
-    const int n = std::snprintf(buf, size, "%s", EXEDIR);
-    if (n < 0 || static_cast<std::size_t>(n) >= size) {
-        buf[0] = '\0';
-        return false;
-    }
-    return true;
+bool exefile(char* buf, std::size_t size) {
+    const int n = std::snprintf(buf, size, "%s", EXEPATH);
+    return n >= 0 && static_cast<std::size_t>(n) < size;
+}
+
+bool isdirsep(char c) {
+    return c == '/';
 }

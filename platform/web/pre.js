@@ -23,6 +23,11 @@
     Module["onExit"] = function (code) {
       term.exit(code);
     };
+    // The program's end unwinds its stack with a thrown ExitStatus, never by ending the process
+    // that holds the page (Node, in the page's tests).
+    Module["quit"] = function (status, toThrow) {
+      throw toThrow;
+    };
     prerun.push(function () {
       // A folder apart from the program's own, as a user's working folder is.
       FS.chdir("/home/web_user");
@@ -72,20 +77,35 @@
     };
   }
 
-  // One read(2) of descriptor 0, as many bytes as it gives up to the length asked; 0 at end of
-  // input. The output goes first, as the read may wait for someone who reads the prompt.
+  // Input is read from descriptor 0 in large blocks and handed to the C library's reads from
+  // here. The output goes first whenever a block is read, as the read may wait for someone
+  // who reads the prompt.
+  const INBUF = 65536;
+  const inbuf = Buffer.alloc(INBUF);
+  let inpos = 0;
+  let inlen = 0;
+
   function reader(stream, buffer, offset, length) {
-    flushall();
-    const view = Buffer.from(buffer.buffer, buffer.byteOffset + offset, length);
-    for (;;) {
-      try {
-        return fs.readSync(0, view, 0, length, null);
-      } catch (e) {
-        if (e.code === "EOF") return 0;
-        if (e.code === "EAGAIN") continue; // descriptor 0 left non-blocking by whoever made it
-        throw new FS.ErrnoError(29);
+    if (inpos === inlen) {
+      flushall();
+      inpos = 0;
+      inlen = 0;
+      for (;;) {
+        try {
+          inlen = fs.readSync(0, inbuf, 0, INBUF, null);
+          break;
+        } catch (e) {
+          if (e.code === "EOF") break;
+          if (e.code === "EAGAIN") continue; // descriptor 0 left non-blocking by whoever made it
+          throw new FS.ErrnoError(29);
+        }
       }
+      if (inlen === 0) return 0; // the end of input, met again by every later read
     }
+    const n = Math.min(length, inlen - inpos);
+    buffer.set(inbuf.subarray(inpos, inpos + n), offset);
+    inpos += n;
+    return n;
   }
 
   // Devices of their own, not the default terminal device, so that the C library sees pipes

@@ -8,6 +8,8 @@ target_compile_definitions(platform PRIVATE THREADFIND_WEB_EXEDIR="${THREADFIND_
 set(web_glue ${CMAKE_CURRENT_LIST_DIR})
 target_link_options(platform INTERFACE
   -sASYNCIFY
+  # The page's key wait (console_web.cpp), the one call that gives control back to the browser.
+  -sASYNCIFY_IMPORTS=waitbyte
   # The call chain that waits for a key (main, the menu, the kit's prompt, the reader) is short.
   -sASYNCIFY_STACK_SIZE=16384
   -sSINGLE_FILE

@@ -3,11 +3,11 @@
 #include "platform/console.h"
 
 #include <cstdio>
-#include <cstring>
 #include <termios.h>
 #include <unistd.h>
 
-// Keys: s sets the screen, l reads one line through stdio, q quits; every key is reported.
+// Keys: s sets the screen, l reads one line through the reply reader, q quits; every key is
+// reported.
 int main() {
     std::printf("probe ready\n");
     for (;;) {
@@ -20,11 +20,21 @@ int main() {
         if (k == 's') setscreen();
         if (k == 'l') {
             char line[80];
+            std::size_t n = 0;
             std::printf("line? ");
-            std::fflush(stdout);
-            if (!std::fgets(line, sizeof line, stdin)) line[0] = '\0';
-            line[std::strcspn(line, "\n")] = '\0';
-            std::printf("line [%s]\n", line);
+            for (int c = replybyte(); c != EOF && c != '\n'; c = replybyte())
+                if (n + 1 < sizeof line) line[n++] = static_cast<char>(c);
+            line[n] = '\0';
+            // Bytes outside printable ASCII as \xNN, so that what the line holds is what shows.
+            std::printf("line [");
+            for (std::size_t i = 0; i < n; ++i) {
+                const unsigned char c = static_cast<unsigned char>(line[i]);
+                if (c >= 0x20 && c < 0x7f)
+                    std::putchar(c);
+                else
+                    std::printf("\\x%02x", c);
+            }
+            std::printf("]\n");
         }
     }
 }

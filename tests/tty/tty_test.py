@@ -195,7 +195,10 @@ class ProbeTest(TermTest):
                 before = len(self.probelines())
                 self.pane.tmux("send-keys", "-l", head, ";", "run-shell", "-d", "0.01", ";",
                                "send-keys", "-l", tail + "x")
-                self.pane.wait(lambda: self.probelines()[-1:] == ["key 120 echo 1 icanon 1"],
+                # Waits for the new lines by their count: the last line alone is the previous
+                # row's x until the probe has read this row's keys.
+                self.pane.wait(lambda: len(self.probelines()) >= before + 2 and
+                               self.probelines()[-1] == "key 120 echo 1 icanon 1",
                                f"the codes of {name}")
                 self.assertEqual(self.probelines()[before:],
                                  ["key 0 echo 1 icanon 1", "key 120 echo 1 icanon 1"])
@@ -233,6 +236,8 @@ class ProbeTest(TermTest):
         self.assertEqual(self.pane.finish(), 0)
 
     def test_typed_ahead_keys_are_kept_in_order(self):
+        # Sent one at a time, each part may arrive during a key wait or between two, when the
+        # terminal itself echoes it; so only the probe's own reports are compared, in order.
         self.start()
         self.pane.type("ab")
         self.pane.keys("l")
@@ -241,14 +246,32 @@ class ProbeTest(TermTest):
         self.pane.waittext(r"line \[cd\]$")
         self.pane.keys("q")
         self.assertEqual(self.pane.finish(), 0)
-        out = self.probelines()
-        self.assertEqual(out[:3], ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
-                                   "key 108 echo 1 icanon 1"])
-        # The terminal echoes typed-ahead input as it arrives, so "cd" and its Enter show only
-        # when the line read has put echo back by then, which a loaded machine may not have done.
-        self.assertIn("key 113 echo 1 icanon 1", out)
-        self.assertIn(out[3:out.index("key 113 echo 1 icanon 1")],
-                      [["line? cd", "line [cd]"], ["line?", "line [cd]"], ["line? line [cd]"]])
+        reports = re.findall(r"key \d+ echo \d icanon \d|line \[[^\]]*\]",
+                             "\n".join(self.probelines()))
+        self.assertEqual(reports, ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
+                                   "key 108 echo 1 icanon 1", "line [cd]",
+                                   "key 113 echo 1 icanon 1"])
+
+    def test_keys_and_line_in_one_burst(self):
+        # All of it arrives while the first key is awaited, so none of it was echoed: the line
+        # read shows its typed-ahead part as it takes it, and applies the erase character.
+        for name, burst, line, shown in [
+            ("plain", "ablcd\r", "cd", "line? cd"),
+            ("an erase in the line", "ablcx\x7fd\r", "cd", "line? cd"),
+            ("erases past the line's start", "abl\x7f\x7fcd\r", "cd", "line? cd"),
+            ("an erased two-byte character", "abl\u00e9\x7fcd\r", "cd", "line? cd"),
+            ("an empty line", "abl\r", "", "line?"),
+        ]:
+            with self.subTest(name):
+                self.start()
+                self.pane.type(burst)
+                self.pane.waittext(r"^line \[.*\]$")
+                self.pane.keys("q")
+                self.assertEqual(self.pane.finish(), 0)
+                self.assertEqual(self.probelines()[:6], [
+                    "key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
+                    "key 108 echo 1 icanon 1", shown, f"line [{line}]",
+                    "key 113 echo 1 icanon 1"])
 
     def test_setscreen_clears_to_yellow_on_green(self):
         self.start()
@@ -285,6 +308,26 @@ class ProbeTest(TermTest):
         self.pane.type("fg")
         self.pane.keys("Enter")
         self.assertKeyMode()
+        self.pane.keys("x")
+        self.pane.waittext(r"^key 120 echo 1 icanon 1$")
+        self.pane.keys("q")
+        self.assertEqual(self.pane.finish(), 0)
+        self.assertModesAsBefore()
+
+    def test_every_suspend_of_one_key_wait_gives_the_shell_its_modes(self):
+        # Each Ctrl-Z of the same wait, not only the first, must stop with the modes back, and
+        # each fg must find the wait in key mode again.
+        self.start()
+        for n in range(1, 4):
+            with self.subTest(suspend=n):
+                self.pane.keys("C-z")
+                self.pane.wait(lambda: self.pane.screen().count("Stopped") >= n,
+                               f"stop number {n}")
+                self.pane.waitmodes(echo=True, icanon=True)
+                self.assertTrue(self.pane.modes()["isig"])
+                self.pane.type("fg")
+                self.pane.keys("Enter")
+                self.assertKeyMode()
         self.pane.keys("x")
         self.pane.waittext(r"^key 120 echo 1 icanon 1$")
         self.pane.keys("q")
@@ -418,6 +461,39 @@ class AppTest(TermTest):
             PROMPT.rstrip(),
         ])
         self.assertModesAsBefore()
+
+    def test_burst_is_read_in_typed_order(self):
+        # A paste, or keys typed ahead while a listing is written: keys and replies arrive in
+        # one go while the key reader waits, and each must still reach its own prompt, with the
+        # typed-ahead part of a reply shown and its erase character (DEL) applied as the
+        # terminal's line editing would have done.
+        quarter = ["  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+                   "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"]
+        metric = ["  3:  M6x1.0      , 0.2362, 25.4000, 6.0000, 1.0000"]
+        for name, burst, listed, shown in [
+            ("one search, then quit", "a0.25\r\rq", quarter,
+             ["Thread diameter [0.138 in] ? 0.25", "Allowable diameter error [1 %] ?"]),
+            ("two searches, then quit", "a0.25\r\rb6\r0.5\rq", quarter + metric,
+             ["Thread diameter [0.138 in] ? 0.25", "Thread diameter [6 mm] ? 6",
+              "Allowable diameter error [1 %] ? 0.5"]),
+            ("an erased digit in a reply", "a0.2\x7f25\r\rq", quarter,
+             ["Thread diameter [0.138 in] ? 0.25"]),
+            ("erases past the reply's start", "b\x7f\x7f6x\x7f\r0.5\rq", metric,
+             ["Thread diameter [6 mm] ? 6", "Allowable diameter error [1 %] ? 0.5"]),
+        ]:
+            with self.subTest(name):
+                # A pane of its own, so that one row's leftovers reach no other.
+                self.pane = Pane(self.dir)
+                self.addCleanup(self.pane.close)
+                self.start()
+                self.pane.type(burst)
+                self.assertEqual(self.pane.finish(), 0)
+                out = self.pane.lines()
+                self.assertEqual([l for l in out if re.match(r"^ +\d+: ", l)], listed)
+                for line in shown:
+                    self.assertIn(line, out)
+                self.assertNotIn("NOT A VALID OPTION", out)
+                self.assertModesAsBefore()
 
     def test_ctrl_c_ends_with_modes_back(self):
         self.start()

@@ -47,10 +47,12 @@ std::vector<std::string> words(const std::string& line) {
 constexpr std::size_t CELL = 48;
 
 // The cell holds the given bytes (a value's, lowest first, or a text's with its NUL) and a
-// filler pattern after them.
+// filler pattern after them. Its last byte is a NUL whatever was given, so that a text type
+// shown from a cell of other bytes ends inside the cell, not in whatever memory follows it.
 void fill(unsigned char (&cell)[CELL], const std::string& bytes) {
     std::memset(cell, 0xA5, sizeof cell);
-    std::memcpy(cell, bytes.data(), std::min(bytes.size(), sizeof cell));
+    std::memcpy(cell, bytes.data(), std::min(bytes.size(), sizeof cell - 1));
+    cell[CELL - 1] = 0;
 }
 
 void showcell(const unsigned char (&cell)[CELL]) {
