@@ -504,6 +504,34 @@ const CASES = [
     },
   ]),
   [
+    "a table dropped on the page is searched, and the shipped one comes back on request",
+    async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tf-table-"));
+      fs.writeFileSync(path.join(dir, "BOLTSPEC.DAT"), FIXTURE, "latin1");
+      const own = TABLES[0];
+      const wantown = expect(own, dir);
+      const wantshipped = expect(SEARCHES[0]);
+      const tab = await open();
+      const { page } = tab;
+      await menu(tab);
+      await page.evaluate((content) => {
+        const dt = new DataTransfer();
+        dt.items.add(new File([content], "mytable.dat"));
+        document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+      }, FIXTURE);
+      await waitfor(page, (r) => r.join("\n") === menuscreen().join("\n"), "fresh menu");
+      await page.waitForFunction(() => document.getElementById("tablename").textContent.includes("mytable.dat"));
+      await keys(page, own.tokens);
+      await waitscreen(page, wantown, "search of the dropped table");
+      await page.click("#shipped");
+      await menu(tab);
+      await keys(page, SEARCHES[0].tokens);
+      await waitscreen(page, wantshipped, "search of the shipped table");
+      await close(tab);
+      fs.rmSync(dir, { recursive: true });
+    },
+  ],
+  [
     "a 360x740 touch screen: the terminal fits, the on-screen keys work by taps",
     async () => {
       const c = SEARCHES[0];
