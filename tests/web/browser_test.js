@@ -541,11 +541,12 @@ const CASES = [
       });
       const { page } = tab;
       await menu(tab);
+      // Measured against the screen's own width: a phone widens its layout to what is wider.
       const fit = await page.evaluate(() => ({
         scroll: document.documentElement.scrollWidth,
-        inner: window.innerWidth,
         right: document.querySelector(".xterm-screen").getBoundingClientRect().right,
       }));
+      fit.inner = page.viewport().width;
       if (fit.scroll > fit.inner) throw new Error(`sideways scrolling: ${fit.scroll} > ${fit.inner}`);
       if (fit.right > fit.inner) throw new Error(`the terminal runs past the screen: ${fit.right}`);
       const names = await page.$$eval("#keys button", (bs) =>
