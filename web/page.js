@@ -246,6 +246,12 @@
     else start();
   }
 
+  // The program's end comes back out of its last awaited read as an ExitStatus, once
+  // tfterm.exit has had its say: the normal way out, no fault of the page.
+  window.addEventListener("unhandledrejection", function (e) {
+    if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();
+  });
+
   term.onData(press);
   term.onBell(function () {
     screen.classList.add("flash");
