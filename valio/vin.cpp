@@ -111,6 +111,30 @@ template <typename Float, typename Bits> Float replynan(const char* reply, int p
     return x;
 }
 
+bool isxdigit16(char c) {
+    return isdigit09(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether s begins with word, in either case (word in lower case).
+bool startsword(const char* s, const char* word) {
+    for (; *word != '\0'; ++s, ++word)
+        if (*s != *word && *s != *word - 'a' + 'A') return false;
+    return true;
+}
+
+// Whether scanf's floating conversion converts the reply, as the GNU C library matches it; the
+// kit decides it here because C libraries part on the texts that only begin like a number:
+// glibc converts "1e", "1e+", "0x1p" and "0x." (the number before the cut-off exponent),
+// musl gives no conversion. Either way "0x", "infin" and a lone "." convert nothing.
+bool floatmatch(const char* s) {
+    s = skipspace(s);
+    if (*s == '+' || *s == '-') ++s;
+    if (startsword(s, "nan")) return true;
+    if (startsword(s, "inf")) return s[3] != 'i' && s[3] != 'I' ? true : startsword(s, "infinity");
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return isxdigit16(s[2]) || s[2] == '.';
+    return isdigit09(s[0]) || (s[0] == '.' && isdigit09(s[1]));
+}
+
 // Parses the reply as the code's scanf conversion would and stores the value; false when the
 // reply yields none. Numbers out of range are narrowed rather than left to scanf, for which
 // they are undefined: integers keep their low bits, a float beyond its range is an infinity.
@@ -121,14 +145,11 @@ bool storereply(void* value, const vtype& t, const char* reply) {
         return true;
     }
     if (t.floating) {
-        // Whether the reply holds a number is scanf's call: it matches the longest text that
-        // could begin a number, so "0x" or "infin" give no conversion, where strtod would read
-        // a 0 or an infinity. The match is made without storing anything (an overflowing
-        // conversion into an object is undefined); the value then comes from strtod or strtof,
-        // which read the same number and give an infinity of its sign beyond the range.
-        int matched = -1;
-        std::sscanf(reply, "%*f%n", &matched);
-        if (matched < 0) return false;
+        // Whether the reply holds a number is decided as scanf matches it (floatmatch), so
+        // "0x" or "infin" give no conversion, where strtod would read a 0 or an infinity; the
+        // value then comes from strtod or strtof, which give an infinity of its sign beyond
+        // the range (an overflowing scanf conversion into an object is undefined).
+        if (!floatmatch(reply)) return false;
         if (t.code == VT_FLOAT) {
             float x = std::strtof(reply, nullptr);
             if (std::isnan(x)) x = replynan<float, std::uint32_t>(reply, 22);

@@ -2,10 +2,12 @@
 """End-to-end tests of threadfind: run the built program in a scratch directory with a small
 data file and piped input, and compare every byte it writes and its exit code.
 
-Usage: e2e_test.py [--with WORD]... [--crlf] PATH-TO-THREADFIND [unittest arguments]
+Usage: e2e_test.py [--with WORD]... [--crlf] [--table-inside] PATH-TO-THREADFIND [unittest args]
 
 --with puts a word before the program on its command line (an emulator such as wine, one word
-each); --crlf expects the line ends of a Windows program, CR LF, for every line end written.
+each); --crlf expects the line ends of a Windows program, CR LF, for every line end written;
+--table-inside says that the program carries its installed table within itself (the browser
+build), so that a directory without a data file still has a table.
 """
 import os
 import shutil
@@ -17,6 +19,7 @@ import unittest
 PROGRAM = None
 LAUNCHER = []
 CRLF = False
+TABLE_INSIDE = False
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "BOLTSPEC.DAT")
 
 MENU = (b"A - Find thread from diameter in inches\n"
@@ -165,6 +168,8 @@ class SearchTests(Case):
 
 class DataFileTests(Case):
     def test_no_data_file(self):
+        if TABLE_INSIDE:
+            self.skipTest("the program carries its installed table")
         self.check(b"a\n\nq", b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a", datafile=None)
 
     def _table(self, n, start=b"STARTOFDATA\n"):
@@ -212,9 +217,12 @@ class TextModeTests(Case):
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    while args and args[0] in ("--with", "--crlf"):
+    while args and args[0] in ("--with", "--crlf", "--table-inside"):
         if args[0] == "--crlf":
             CRLF = True
+            args = args[1:]
+        elif args[0] == "--table-inside":
+            TABLE_INSIDE = True
             args = args[1:]
         else:
             LAUNCHER.append(args[1])
