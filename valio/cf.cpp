@@ -30,11 +30,11 @@ std::int8_t cf(const char* type) {
     if (std::strchr(type, 'c') != nullptr) return VT_CHAR;
     if (std::strchr(type, 's') != nullptr) return VT_STR;
     int code = NONE;
-    if (std::strpbrk(type, "di") != nullptr) code = VT_INT;
+    if (std::strpbrk(type, SIGNEDLETTERS) != nullptr) code = VT_INT;
     if (std::strchr(type, 'u') != nullptr) code = VT_UINT;
     if (floatletter(type) != nullptr) code = VT_FLOAT;
     if (std::strchr(type, 'h') != nullptr) code = shorter(code);
-    if (std::strpbrk(type, "lL") != nullptr) code = longer(code);
+    if (std::strpbrk(type, LONGLETTERS) != nullptr) code = longer(code);
     if (code < 0) std::puts("cf ERROR");
     return static_cast<std::int8_t>(code);
 }
