@@ -19,6 +19,11 @@ struct ndpcase {
     int expected;
 };
 
+// Test names and failures show the row's name; a failing comparison shows the values.
+void PrintTo(const ndpcase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Decimals : public testing::TestWithParam<ndpcase> {};
 
 TEST_P(Decimals, FewestThatReproduce) {

@@ -208,6 +208,17 @@ const vincase NANREPLIES[] = {
     {"PayloadUnclosed", "", "lf", 1, "", D(7), "nan(12\n", " [1] ? ", DB(0x7ff8000000000000), ""},
     {"FloatPayload", "", "f", 1, "", F(7), "nan(12)\n", " [1] ? ", FB(0x7fc0000c), ""},
     {"FloatNegativeNaN", "", "f", 1, "", F(7), "-NAN\n", " [1] ? ", FB(0xffc00000), ""},
+    // A payload wider than the bits below the quiet bit keeps only those: never the sign or the
+    // exponent.
+    {"FloatPayloadMasked", "", "f", 1, "", F(7), "nan(0x80400005)\n", " [1] ? ", FB(0x7fc00005),
+     ""},
+    {"PayloadMasked", "", "lf", 1, "", D(7), "nan(0x8008000000000005)\n", " [1] ? ",
+     DB(0x7ff8000000000005), ""},
+    // The sign stands before "nan", and the payload is read after both.
+    {"NegativePayload", "", "lf", 1, "", D(7), "-nan(12)\n", " [1] ? ", DB(0xfff800000000000c), ""},
+    {"PlusSignPayload", "", "lf", 1, "", D(7), " +nan(12)\n", " [1] ? ", DB(0x7ff800000000000c),
+     ""},
+    {"FloatNegativePayload", "", "f", 1, "", F(7), "-nan(3)\n", " [1] ? ", FB(0xffc00003), ""},
 };
 INSTANTIATE_TEST_SUITE_P(NanReplies, Prompt, testing::ValuesIn(NANREPLIES), name);
 
