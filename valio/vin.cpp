@@ -23,6 +23,35 @@ const char* skipspace(const char* s) {
     return s;
 }
 
+// The default texts of the last prompts, as the printer showed them. A program asks with the
+// same few defaults again and again, and a floating default's text costs a search for its
+// fewest decimals; the text depends only on the type text and the converted default's bytes.
+struct shown {
+    char type[TYPEMAX + 1];
+    unsigned char bits[VALUESIZE];
+    char text[PRINTEDSIZE];
+    bool used;
+};
+constexpr std::size_t SHOWNMAX = 8; // the program's five defaults, with room
+shown texts[SHOWNMAX] = {};
+std::size_t nexttext = 0; // the entry the next new text replaces, round in turn
+
+// The default's text for the type text (one that parsetype took, so at most TYPEMAX long).
+const char* defaulttext(const char* type, std::int8_t code, const convspec& cs,
+                        const unsigned char (&bits)[VALUESIZE]) {
+    for (const shown& e : texts) {
+        if (e.used && std::memcmp(e.bits, bits, sizeof bits) == 0 && std::strcmp(e.type, type) == 0)
+            return e.text;
+    }
+    shown& e = texts[nexttext];
+    nexttext = (nexttext + 1) % SHOWNMAX;
+    std::snprintf(e.type, sizeof e.type, "%s", type);
+    std::memcpy(e.bits, bits, sizeof bits);
+    showvalue(e.text, bits, type, code, cs);
+    e.used = true;
+    return e.text;
+}
+
 // The program's reader of reply bytes; null for the kit's own.
 vinreader reader = nullptr;
 
@@ -79,6 +108,62 @@ bool isalnum09(char c) {
     return isdigit09(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool ishexdigit(char c) {
+    return isdigit09(c) || (lower(c) >= 'a' && lower(c) <= 'f');
+}
+
+// Moves *s past the lower-case word w, in any case; false at the first character that differs.
+bool skipword(const char** s, const char* w) {
+    for (; *w != '\0'; ++w, ++*s) {
+        if (lower(**s) != *w) return false;
+    }
+    return true;
+}
+
+// Whether the formatted-input floating conversion finds a number at the start of s. It takes
+// the longest text that could begin a number, and finds none when that text holds no number
+// even where strtod would read one from a part of it: "0x" alone (strtod: 0), "infin" (an
+// infinity), a sign or "." alone. "2.5e" is a number: the digits before the "e" make one.
+bool holdsnumber(const char* s) {
+    s = skipspace(s);
+    if (*s == '+' || *s == '-') ++s;
+    if (lower(*s) == 'n') return skipword(&s, "nan");
+    if (lower(*s) == 'i') return skipword(&s, "inf") && (lower(*s) != 'i' || skipword(&s, "inity"));
+    bool hex = false;
+    bool digit = false;
+    if (*s == '0') {
+        ++s;
+        hex = lower(*s) == 'x';
+        if (hex) ++s;
+        digit = !hex;
+    }
+    // The digits (hexadecimal ones before a hexadecimal number's exponent), one point, and the
+    // exponent's letter after a digit, with a sign right after it and digits.
+    const char mark = hex ? 'p' : 'e';
+    bool point = false;
+    bool exponent = false;
+    for (;; ++s) {
+        if (isdigit09(*s) || (hex && !exponent && ishexdigit(*s))) {
+            digit = true;
+        } else if (exponent && lower(s[-1]) == mark && (*s == '+' || *s == '-')) {
+            continue;
+        } else if (digit && !exponent && lower(*s) == mark) {
+            exponent = true;
+            point = true;
+        } else if (!point && *s == '.') {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    // "0x" and a point read as 0; "0x" alone, or a point without digits, as nothing.
+    return digit || (hex && point);
+}
+
 // The payload written in a NaN reply, "nan(payload)": the whole of the text in the parentheses
 // read as strtoull reads a number of base 0 (decimal, 0x hex, 0 octal). Zero when there is none.
 std::uint64_t nanpayload(const char* s) {
@@ -121,14 +206,10 @@ bool storereply(void* value, const vtype& t, const char* reply) {
         return true;
     }
     if (t.floating) {
-        // Whether the reply holds a number is scanf's call: it matches the longest text that
-        // could begin a number, so "0x" or "infin" give no conversion, where strtod would read
-        // a 0 or an infinity. The match is made without storing anything (an overflowing
-        // conversion into an object is undefined); the value then comes from strtod or strtof,
-        // which read the same number and give an infinity of its sign beyond the range.
-        int matched = -1;
-        std::sscanf(reply, "%*f%n", &matched);
-        if (matched < 0) return false;
+        // The value comes from strtod or strtof, which give an infinity of its sign beyond the
+        // range; whether there is one is the formatted input's call, which strtod alone would
+        // answer otherwise for "0x" or "infin".
+        if (!holdsnumber(reply)) return false;
         if (t.code == VT_FLOAT) {
             float x = std::strtof(reply, nullptr);
             if (std::isnan(x)) x = replynan<float, std::uint32_t>(reply, 22);
@@ -175,9 +256,11 @@ void vin(const char* label, void* value, const char* type, double def, const cha
         std::puts("VIN ERROR");
         return;
     }
-    alignas(double) unsigned char shown[VALUESIZE];
-    storedefault(shown, *t, def);
-    vpr("", shown, type);
+    // The default as the printer shows it with the empty label; its unused bytes zero, so that
+    // the same default always has the same bytes.
+    alignas(double) unsigned char bits[VALUESIZE] = {};
+    storedefault(bits, *t, def);
+    std::fputs(defaulttext(type, code, cs, bits), stdout);
     if (unit[0] != '\0') {
         std::putchar(' ');
         std::fputs(unit, stdout);

@@ -159,6 +159,24 @@ const vincase EDGES[] = {
     {"HexPrefixThenJunkTakesDefault", "X", "lf", 1, "", D(0), "0xg\n", "X [1] ? ", D(1), ""},
     {"InfinityCutShortTakesDefault", "X", "f", 1, "", F(0), "infin\n", "X [1] ? ", F(1), ""},
     {"ExponentWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), "2.5e\n", "X [1] ? ", D(2.5), ""},
+    {"SignedHexPrefixAloneTakesDefault", "X", "lf", 1, "", D(0), "-0x\n", "X [1] ? ", D(1), ""},
+    {"HexPrefixAndPointIsZero", "X", "lf", 1, "", D(7), "0x.\n", "X [1] ? ", D(0), ""},
+    {"HexDigitsAfterPrefix", "X", "lf", 1, "", D(0), "0x1P-2\n", "X [1] ? ", D(0.25), ""},
+    {"HexExponentWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), "0x1p\n", "X [1] ? ", D(1), ""},
+    {"ZeroThenHexPrefixIsZero", "X", "lf", 1, "", D(7), "00x1\n", "X [1] ? ", D(0), ""},
+    {"SignAloneIsNoNumber", "X", "lf", 1, "", D(0), "+\n", "X [1] ? ", D(1), ""},
+    {"PointAloneIsNoNumber", "X", "lf", 1, "", D(0), ".\n", "X [1] ? ", D(1), ""},
+    {"SignedPointAloneIsNoNumber", "X", "lf", 1, "", D(0), "-.\n", "X [1] ? ", D(1), ""},
+    {"SignBeforeBlankIsNoNumber", "X", "lf", 1, "", D(0), "- 5\n", "X [1] ? ", D(1), ""},
+    {"PointThenDigits", "X", "lf", 1, "", D(0), " -.5e1\n", "X [1] ? ", D(-5), ""},
+    {"SecondPointIsNoNumber", "X", "lf", 1, "", D(0), "..5\n", "X [1] ? ", D(1), ""},
+    {"SecondPointEndsNumber", "X", "lf", 1, "", D(0), "1..5\n", "X [1] ? ", D(1), ""},
+    {"ExponentSignWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), "1E+\n", "X [1] ? ", D(1), ""},
+    {"InfinitySpelledOut", "X", "lf", 1, "", D(0), "Infinity\n", "X [1] ? ", D(INFINITY), ""},
+    {"InfinityCutAfterItsFirstLetters", "X", "lf", 1, "", D(0), "infinit\n", "X [1] ? ", D(1), ""},
+    {"InfinityThenOtherLetters", "X", "lf", 1, "", D(0), "-INFx\n", "X [1] ? ", D(-INFINITY), ""},
+    {"NaNCutShortTakesDefault", "X", "lf", 1, "", D(0), "na\n", "X [1] ? ", D(1), ""},
+    {"LetterIsNoNumber", "X", "lf", 1, "", D(0), "x1\n", "X [1] ? ", D(1), ""},
     {"FloatDefaultOverflowsToInfinity", "X", "f", 1e40, "", F(0), "\n", "X [inf] ? ", F(FINF), ""},
     // Halfway between FLT_MAX and the next step up: the tie rounds to the even 2^128, an infinity.
     {"FloatDefaultAtRoundingEdge", "X", "f", 0x1.ffffffp127, "", F(0), "\n", "X [inf] ? ", F(FINF),
@@ -221,6 +239,34 @@ const vincase NANREPLIES[] = {
     {"FloatNegativePayload", "", "f", 1, "", F(7), "-nan(3)\n", " [1] ? ", FB(0xffc00003), ""},
 };
 INSTANTIATE_TEST_SUITE_P(NanReplies, Prompt, testing::ValuesIn(NANREPLIES), name);
+
+// One process asks with many defaults and type texts in turn, each more than once: every prompt
+// shows its own default, however its bytes or its type text differ from those shown before.
+struct shownstep {
+    const char* type;
+    double def;
+    const char* shown;
+};
+const shownstep SHOWNSTEPS[] = {
+    {"lf", 0.5, "0.5"}, // 0.5 and 0.25 differ only in their high bytes
+    {"lf", 0.25, "0.25"}, {"%.3lf", 0.25, "0.250"}, {"le", 0.25, "250 E-3"}, {"f", 0.25, "0.25"},
+    {"d", 0.25, "0"},     {"d", 70000, "4,464"},    {"hd", 70000, "4464"},   {"lf", 1, "1"},
+    {"lf", 2, "2"},       {"lf", 3, "3"},           {"lf", 4, "4"},          {"lf", 5, "5"},
+    {"lf", 6, "6"},       {"lf", 7, "7"},
+};
+
+TEST(PromptDefaults, EachPromptShowsItsOwnDefault) {
+    for (int round = 0; round < 3; ++round) {
+        for (const shownstep& s : SHOWNSTEPS) {
+            for (int again = 0; again < 2; ++again) {
+                unsigned char v[8] = {};
+                const captured got = capture([&] { vin("X", v, s.type, s.def, ""); }, "\n");
+                EXPECT_EQ(got.out, std::string("X [") + s.shown + "] ? ")
+                    << "round " << round << ", " << s.type << " of " << s.def;
+            }
+        }
+    }
+}
 
 #ifdef __GLIBC__
 // glibc's fopencookie lets the test see the moment of the first read; elsewhere the terminal
