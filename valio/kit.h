@@ -40,8 +40,12 @@ constexpr const char FLOATCONVS[] = "aAeEfFgG";  // print a float or a double
 constexpr const char ALTCONVS[] = "oxXaAeEfFgG"; // take the "#" flag
 constexpr const char SIGNCONVS[] = "diaAeEfFgG"; // take the "+" and " " flags: the signed ones
 // The letters that classify a text (cf), and the marks of a printed exponent:
+constexpr const char CHARLETTERS[] = "c";       // a character, whatever else stands
+constexpr const char TEXTLETTERS[] = "s";       // a text, unless a character
 constexpr const char FLOATLETTERS[] = "eEfFgG"; // floating; the first is the conversion letter
+constexpr const char UNSIGNEDLETTERS[] = "u";   // an unsigned integer
 constexpr const char SIGNEDLETTERS[] = "di";    // a signed integer
+constexpr const char SHORTLETTERS[] = "h";      // one step shorter
 constexpr const char LONGLETTERS[] = "lL";      // one step longer
 constexpr const char EXPONENTMARKS[] = "eE";    // a printed number has an exponent
 
