@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/menu.h"
 #include "app/table.h"
 
 namespace {
@@ -34,39 +35,35 @@ bool samerec(const thread_rec& a, const thread_rec& b) {
            std::memcmp(&a.pitch_mm, &b.pitch_mm, sizeof a.pitch_mm) == 0;
 }
 
+// Longest listed line: "499:  " and a name as above, and four numbers each after ", " with
+// up to 309 integer digits (DBL_MAX), a sign and four decimals, then the line end and the
+// terminator; so every line, kept or not, is formatted into a buffer and written whole.
+constexpr std::size_t LONGLINE = 6 + NAMELEN + 4 * (2 + 1 + 309 + 5) + 1 + 1;
+
+// The one format of a listed line; its length, or a negative number when it does not fit.
+int formatline(char* buf, std::size_t size, int i, const thread_rec& r) {
+    const int n = std::snprintf(buf, size, "%3d:  %s, %.4lf, %.4lf, %.4lf, %.4lf\n", i, r.name,
+                                r.diam_in, r.pitch_tpi, r.diam_mm, r.pitch_mm);
+    return n < 0 || static_cast<std::size_t>(n) >= size ? -1 : n;
+}
+
 void listline(int i) {
     const thread_rec& r = threads[i];
     cachedline& c = lines[i];
     if (c.len == 0 || !samerec(c.rec, r)) {
         c.len = 0;
-        const int n = std::snprintf(c.text, sizeof c.text, "%3d:  %s, %.4lf, %.4lf, %.4lf, %.4lf\n",
-                                    i, r.name, r.diam_in, r.pitch_tpi, r.diam_mm, r.pitch_mm);
-        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof c.text) {
-            // Too long to keep: written straight through, as every time.
-            std::printf("%3d:  %s, %.4lf, %.4lf, %.4lf, %.4lf\n", i, r.name, r.diam_in, r.pitch_tpi,
-                        r.diam_mm, r.pitch_mm);
+        const int n = formatline(c.text, sizeof c.text, i, r);
+        if (n <= 0) {
+            // Too long to keep: formatted anew every time it is listed.
+            char line[LONGLINE];
+            const int m = formatline(line, sizeof line, i, r);
+            if (m > 0) std::fwrite(line, 1, static_cast<std::size_t>(m), stdout);
             return;
         }
         c.rec = r;
         c.len = n;
     }
     std::fwrite(c.text, 1, static_cast<std::size_t>(c.len), stdout);
-}
-
-// The dimension that an option compares; none for a key that names no search.
-double thread_rec::*fieldfor(char option) {
-    switch (option) {
-    case 'a':
-        return &thread_rec::diam_in;
-    case 'b':
-        return &thread_rec::diam_mm;
-    case 'c':
-        return &thread_rec::pitch_tpi;
-    case 'd':
-        return &thread_rec::pitch_mm;
-    default:
-        return nullptr;
-    }
 }
 
 } // namespace
@@ -77,7 +74,7 @@ void listmatches(char option, double value, double err) {
     const double lo = 1.0 - t;
     const double hi = t + 1.0;
     std::puts("\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n");
-    double thread_rec::*field = fieldfor(option);
+    double thread_rec::*field = optionfield(option);
     if (field == nullptr) return;
     for (int i = 0; i < nthreads; ++i) {
         const double f = threads[i].*field;
