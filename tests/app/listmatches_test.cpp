@@ -1,5 +1,6 @@
 // Unit tests for listmatches: the window around each record's value, its inclusive bounds,
 // the field each option compares, and the exact lines written.
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -159,6 +160,93 @@ TEST(ListMatchesTable, VeryLongLinePrintsWhole) {
         "  0:  HUGE, 1000000000000000019884624838656.0000, 2.0000, 1.0000, 3.0000\n";
     EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, std::string(HEADING) + line);
     EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, std::string(HEADING) + line);
+}
+
+// The table as the loader fills it from a data file's text.
+void loadtext(const std::string& text) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    EXPECT_TRUE(loadtable(f));
+    std::fclose(f);
+}
+
+std::string datafile(const std::string& record) {
+    return "STARTOFDATA\n" + record + "\nENDOFDATA\n";
+}
+
+// A table loaded anew between two searches: the one record changes in one respect only, and
+// the second search must list it as it is now, never as the line kept from the first.
+struct reloadcase {
+    const char* name;
+    const char* before; // the record line of the first table
+    const char* after;  // the record line of the second
+    char option;        // a search on a field that both lines hold alike
+    double value;
+    const char* listed; // the second search's line
+};
+
+void PrintTo(const reloadcase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Reload : public testing::TestWithParam<reloadcase> {};
+
+TEST_P(Reload, ListsTheRecordAsNowLoaded) {
+    const reloadcase& c = GetParam();
+    loadtext(datafile(c.before));
+    const std::string first = capture([&] { listmatches(c.option, c.value, 0.0); }).out;
+    ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 4) << "the first search lists it";
+    loadtext(datafile(c.after));
+    EXPECT_EQ(capture([&] { listmatches(c.option, c.value, 0.0); }).out,
+              std::string(HEADING) + c.listed);
+}
+
+// Columns: name 12, inches from 12, millimetres from 20, tpi from 28, pitch from 35.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reload,
+    testing::Values(reloadcase{"Name", "FIRST       0.2500  6.35000 20.000 1.2700",
+                               "OTHER       0.2500  6.35000 20.000 1.2700", 'a', 0.25,
+                               "  0:  OTHER       , 0.2500, 20.0000, 6.3500, 1.2700\n"},
+                    reloadcase{"NameLastCharacter", "ABCDEFGHIJKL0.2500  6.35000 20.000 1.2700",
+                               "ABCDEFGHIJKM0.2500  6.35000 20.000 1.2700", 'a', 0.25,
+                               "  0:  ABCDEFGHIJKM, 0.2500, 20.0000, 6.3500, 1.2700\n"},
+                    reloadcase{"DiamIn", "T           0.2500  6.35000 20.000 1.2700",
+                               "T           0.2510  6.35000 20.000 1.2700", 'b', 6.35,
+                               "  0:  T           , 0.2510, 20.0000, 6.3500, 1.2700\n"},
+                    reloadcase{"DiamMm", "T           0.2500  6.35000 20.000 1.2700",
+                               "T           0.2500  6.36000 20.000 1.2700", 'a', 0.25,
+                               "  0:  T           , 0.2500, 20.0000, 6.3600, 1.2700\n"},
+                    reloadcase{"PitchTpi", "T           0.2500  6.35000 20.000 1.2700",
+                               "T           0.2500  6.35000 28.000 1.2700", 'd', 1.27,
+                               "  0:  T           , 0.2500, 28.0000, 6.3500, 1.2700\n"},
+                    reloadcase{"PitchMm", "T           0.2500  6.35000 20.000 1.2700",
+                               "T           0.2500  6.35000 20.000 0.9071", 'c', 20.0,
+                               "  0:  T           , 0.2500, 20.0000, 6.3500, 0.9071\n"},
+                    reloadcase{"PitchMmSignOfZero", "T           0.2500  6.35000 20.000 0.0000",
+                               "T           0.2500  6.35000 20.000 -0.000", 'c', 20.0,
+                               "  0:  T           , 0.2500, 20.0000, 6.3500, -0.0000\n"},
+                    reloadcase{"PitchTpiSignOfZero", "T           0.2500  6.35000  0.000 1.2700",
+                               "T           0.2500  6.35000 -0.000 1.2700", 'd', 1.27,
+                               "  0:  T           , 0.2500, -0.0000, 6.3500, 1.2700\n"}),
+    [](const testing::TestParamInfo<reloadcase>& i) { return std::string(i.param.name); });
+
+// A line too long to keep, loaded in between, must not leave its text behind for the record
+// that was kept before it and comes back after it.
+TEST(ListMatchesTable, KeptLineSurvivesALongLineInBetween) {
+    const std::string kept = "T           0.2500  6.35000 20.000 1.2700";
+    const std::string line =
+        std::string(HEADING) + "  0:  T           , 0.2500, 20.0000, 6.3500, 1.2700\n";
+    loadtext(datafile(kept));
+    EXPECT_EQ(capture([] { listmatches('c', 20.0, 0.0); }).out, line);
+    loadtext(datafile("LONGLONGLONG1e9     1e9     1e9    1e9"));
+    EXPECT_EQ(capture([] { listmatches('c', 1e9, 0.0); }).out,
+              std::string(HEADING) +
+                  "  0:  LONGLONGLONG, 1000000000.0000, 1000000000.0000, 1000000000.0000, "
+                  "1000000000.0000\n");
+    loadtext(datafile(kept));
+    EXPECT_EQ(capture([] { listmatches('c', 20.0, 0.0); }).out, line);
 }
 
 } // namespace
