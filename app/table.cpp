@@ -12,6 +12,7 @@
 
 thread_rec threads[MAXTHREADS];
 int nthreads;
+unsigned tableserial;
 
 namespace {
 
@@ -186,6 +187,7 @@ void cleartable() {
     for (thread_rec& r : threads)
         r = thread_rec{};
     nthreads = 0;
+    ++tableserial;
 }
 
 } // namespace
