@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -44,14 +45,18 @@ struct cachedline {
 };
 cachedline lines[MAXTHREADS];
 
-// Same name and the same bits in every number: -0.0 and 0.0 print differently, a NaN is
-// equal to itself here.
+// A record's four numbers lie side by side, so one comparison covers them.
+constexpr std::size_t NUMBYTES = 4 * sizeof(double);
+static_assert(offsetof(thread_rec, pitch_mm) - offsetof(thread_rec, diam_in) ==
+                  NUMBYTES - sizeof(double),
+              "the numbers of a record follow each other");
+
+// Same bytes in the name's field and the same bits in every number: -0.0 and 0.0 print
+// differently, a NaN is equal to itself here. Bytes after a name's terminator count too, which
+// can only make a line be formatted once more than needed, never kept when it is stale.
 bool samerec(const thread_rec& a, const thread_rec& b) {
-    return std::strcmp(a.name, b.name) == 0 &&
-           std::memcmp(&a.diam_in, &b.diam_in, sizeof a.diam_in) == 0 &&
-           std::memcmp(&a.diam_mm, &b.diam_mm, sizeof a.diam_mm) == 0 &&
-           std::memcmp(&a.pitch_tpi, &b.pitch_tpi, sizeof a.pitch_tpi) == 0 &&
-           std::memcmp(&a.pitch_mm, &b.pitch_mm, sizeof a.pitch_mm) == 0;
+    return std::memcmp(a.name, b.name, sizeof a.name) == 0 &&
+           std::memcmp(&a.diam_in, &b.diam_in, NUMBYTES) == 0;
 }
 
 // The one format of a listed line; its length, or a negative number when it does not fit.
@@ -105,7 +110,11 @@ void listline(outblock& o, int i) {
         c.rec = r;
         c.len = n;
     }
-    put(o, c.text, static_cast<std::size_t>(c.len));
+    // A kept line is copied as its whole slot, a fixed size that the compiler copies in a few
+    // moves, and only its own length counted.
+    if (sizeof o.text - o.len < sizeof c.text) flushout(o);
+    std::memcpy(o.text + o.len, c.text, sizeof c.text);
+    o.len += static_cast<std::size_t>(c.len);
 }
 
 // The records ordered by one field, so that a search finds its matches by binary search rather
@@ -117,9 +126,9 @@ struct ordering {
     unsigned serial;           // tableserial when made
     int nrecs;                 // nthreads when made
     int count;                 // records in the order: those whose field is no NaN
-    std::int16_t at[MAXTHREADS];
+    std::uint16_t at[MAXTHREADS];
 };
-static_assert(MAXTHREADS <= INT16_MAX, "a record index fits into an order's entries");
+static_assert(MAXTHREADS <= UINT16_MAX, "a record index fits into an order's entries");
 
 constexpr int NFIELDS = 4; // the numbers of a record, one order each
 ordering orders[NFIELDS];
@@ -139,9 +148,9 @@ const ordering& orderby(double thread_rec::*field) {
     o->count = 0;
     for (int i = 0; i < nthreads; ++i) {
         const double f = threads[i].*field;
-        if (!std::isnan(f)) o->at[o->count++] = static_cast<std::int16_t>(i);
+        if (!std::isnan(f)) o->at[o->count++] = static_cast<std::uint16_t>(i);
     }
-    std::sort(o->at, o->at + o->count, [field](std::int16_t a, std::int16_t b) {
+    std::sort(o->at, o->at + o->count, [field](std::uint16_t a, std::uint16_t b) {
         return threads[a].*field < threads[b].*field;
     });
     return *o;
@@ -199,14 +208,14 @@ void listmatches(char option, double value, double err) {
             // the order by f the records that the upper bound admits come last and those that
             // the lower bound admits first, and the matches are the run where both meet.
             const ordering& ord = orderby(field);
-            const std::int16_t* end = ord.at + ord.count;
-            const std::int16_t* first = std::partition_point(
-                ord.at, end, [&](std::int16_t k) { return !below(threads[k].*field); });
-            const std::int16_t* last = std::partition_point(
-                first, end, [&](std::int16_t k) { return above(threads[k].*field); });
+            const std::uint16_t* end = ord.at + ord.count;
+            const std::uint16_t* first = std::partition_point(
+                ord.at, end, [&](std::uint16_t k) { return !below(threads[k].*field); });
+            const std::uint16_t* last = std::partition_point(
+                first, end, [&](std::uint16_t k) { return above(threads[k].*field); });
             std::uint64_t marks[MARKWORDS] = {};
-            for (const std::int16_t* p = first; p < last; ++p)
-                marks[*p / 64] |= std::uint64_t{1} << (*p % 64);
+            for (const std::uint16_t* p = first; p < last; ++p)
+                marks[*p / 64u] |= std::uint64_t{1} << (*p % 64u);
             for (int w = 0; w < MARKWORDS; ++w)
                 for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1)
                     listline(o, w * 64 + lowestbit(bits));
