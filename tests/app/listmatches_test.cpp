@@ -177,7 +177,7 @@ void loadtext(const std::string& text) {
     ASSERT_NE(f, nullptr);
     std::fwrite(text.data(), 1, text.size(), f);
     std::rewind(f);
-    EXPECT_TRUE(loadtable(f));
+    EXPECT_EQ(loadfile(f), LOADED);
     std::fclose(f);
 }
 
