@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/decimal.h"
 #include "platform/exepath.h"
 #include "valio/chars.h"
 
@@ -155,7 +156,7 @@ double numfield(const char* line, int len, field_pos fp) {
     char text[FIELDBUF];
     fieldtext(line, len, fp, text, sizeof text);
     text[decimalprefix(text)] = '\0';
-    return std::strtod(text, nullptr);
+    return decimalvalue(text);
 }
 
 void fillrecord(thread_rec& r, const char* line) {
