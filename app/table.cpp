@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/decimal.h"
 #include "platform/exepath.h"
 #include "valio/chars.h"
 
 thread_rec threads[MAXTHREADS];
 int nthreads;
+unsigned tableserial;
 
 namespace {
 
@@ -154,7 +156,7 @@ double numfield(const char* line, int len, field_pos fp) {
     char text[FIELDBUF];
     fieldtext(line, len, fp, text, sizeof text);
     text[decimalprefix(text)] = '\0';
-    return std::strtod(text, nullptr);
+    return decimalvalue(text);
 }
 
 void fillrecord(thread_rec& r, const char* line) {
@@ -186,6 +188,7 @@ void cleartable() {
     for (thread_rec& r : threads)
         r = thread_rec{};
     nthreads = 0;
+    ++tableserial;
 }
 
 } // namespace

@@ -18,6 +18,11 @@ struct thread_rec {
 extern thread_rec threads[MAXTHREADS];
 extern int nthreads;
 
+// Counts the fillings of the table: the loader bumps it each time it starts anew, so that what
+// is made from the table (the search's orderings) is made again. Code that fills threads
+// itself (tests) bumps it too.
+extern unsigned tableserial;
+
 // Strips white space from both ends of s in place; returns s.
 char* trim(char* s);
 

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the benchmarks (default build type, as shipped) and runs them: the parts under Google
 # Benchmark, then the whole process against its baselines (bench/compare.py: a 10,000-search
-# session against mawk, start-load-quit and peak memory against a menu-only program), then the
-# heap allocation check (bench/allocs.py). Prints ratios; machines differ, absolute times do not
-# carry over. Exits non-zero only when something fails to run or the outputs differ.
+# session against mawk and its write calls, start-load-quit and peak memory against a menu-only
+# program), then the heap allocation check (bench/allocs.py). Prints ratios; machines differ,
+# absolute times do not carry over. Exits non-zero only when something fails to run or the
+# outputs differ.
 # Usage: bench/run.sh [--quick]   (--quick: fewer pairs, for a smoke run)
 set -eu
 cd "$(dirname "$0")/.."

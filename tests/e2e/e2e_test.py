@@ -195,6 +195,20 @@ class DataFileTests(Case):
                    data=b"no start line here\n" + record_line(b"M6"))
 
 
+class PipedNameTests(Case):
+    """Through a pipe a name is listed with the table's bytes, control characters and all (on
+    a terminal they are shown as "?": tests/tty/names_test.py)."""
+
+    def test_names_bytes_unchanged(self):
+        names = [b"\x1b]2;TITLE\x07", b"\x1b[2J\x1b[H", b"A\x01B\x1fC\x7f", b"TAB\tIN",
+                 b"CR\rIN", b"\x80\x9b\xc3\xa9\xff", b"\x1b[31mRED"]
+        for name in names:
+            with self.subTest(name=name):
+                line = b"  0:  %-12s, 0.2500, 20.0000, 6.3500, 1.2700\n" % name
+                self.check(b"a0.25\n\nq", MENU + ASKED + ASK["a"] + HEADING + line + ASKED,
+                           data=b"STARTOFDATA\n" + record_line(name) + b"ENDOFDATA\n")
+
+
 @unittest.skipUnless(CRLF or "--crlf" in sys.argv, "text-mode input is a Windows matter")
 class TextModeTests(Case):
     """A Windows program reads its input in text mode: CR LF is one line end."""
