@@ -35,7 +35,7 @@ const std::string& table() {
 void loadfull() {
     std::string t = table();
     std::FILE* f = fmemopen(t.data(), t.size(), "r");
-    loadtable(f);
+    loadfile(f);
     std::fclose(f);
 }
 
@@ -59,7 +59,7 @@ void BM_load500(benchmark::State& state) {
     std::string t = table();
     for (auto _ : state) {
         std::FILE* f = fmemopen(t.data(), t.size(), "r");
-        benchmark::DoNotOptimize(loadtable(f));
+        benchmark::DoNotOptimize(loadfile(f));
         std::fclose(f);
     }
     if (nthreads != MAXTHREADS) state.SkipWithError("the table did not load whole");

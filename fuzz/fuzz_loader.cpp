@@ -45,11 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzzh::source src{data, size};
     std::FILE* f = fuzzh::openread(src);
-    const bool ok = loadtable(f);
+    const loadresult r = loadfile(f);
     std::fclose(f);
     ++runs;
 
     using fuzzh::check;
+    check(r != UNREADABLE, "a stream without read errors is always a table");
+    const bool ok = r != OVERFULL;
     check(nthreads >= 0 && nthreads <= MAXTHREADS, "nthreads within 0..MAXTHREADS");
     if (!ok) {
         ++fullresults;

@@ -53,10 +53,10 @@ class Loader : public testing::TestWithParam<filecase> {};
 TEST_P(Loader, FillsTableFromFixture) {
     const filecase& c = GetParam();
     const std::string path = std::string(FIXTURE_DIR) + "/" + c.file;
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr) << path;
     fillgarbage(); // a load starts from an empty table
-    std::string out = capture([&] { EXPECT_TRUE(loadtable(f)); }).out;
+    std::string out = capture([&] { EXPECT_EQ(loadfile(f), LOADED); }).out;
     std::fclose(f);
     EXPECT_EQ(out, ""); // the loader itself writes nothing
     ASSERT_EQ(nthreads, static_cast<int>(c.recs.size()));
@@ -142,7 +142,7 @@ std::FILE* streamof(const std::string& bytes) {
 
 TEST(LoaderCapacity, ExactlyFullTableLoads) {
     std::FILE* f = streamof(bigtable(MAXTHREADS));
-    EXPECT_TRUE(loadtable(f));
+    EXPECT_EQ(loadfile(f), LOADED);
     std::fclose(f);
     EXPECT_EQ(nthreads, MAXTHREADS);
     EXPECT_STREQ(threads[0].name, "T0          ");
@@ -151,7 +151,7 @@ TEST(LoaderCapacity, ExactlyFullTableLoads) {
 
 TEST(LoaderCapacity, OneRecordMoreIsRefused) {
     std::FILE* f = streamof(bigtable(MAXTHREADS + 1));
-    std::string out = capture([&] { EXPECT_FALSE(loadtable(f)); }).out;
+    std::string out = capture([&] { EXPECT_EQ(loadfile(f), OVERFULL); }).out;
     std::fclose(f);
     EXPECT_EQ(out, "");
     EXPECT_EQ(nthreads, MAXTHREADS);
@@ -160,7 +160,7 @@ TEST(LoaderCapacity, OneRecordMoreIsRefused) {
 
 TEST(LoaderCapacity, EmptyStreamLoadsNothing) {
     std::FILE* f = streamof("");
-    EXPECT_TRUE(loadtable(f));
+    EXPECT_EQ(loadfile(f), LOADED);
     std::fclose(f);
     EXPECT_EQ(nthreads, 0);
 }
