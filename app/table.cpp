@@ -3,9 +3,9 @@
 #include "app/table.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "app/exits.h"
 #include "platform/exepath.h"
 
 thread_rec threads[MAXTHREADS];
@@ -50,7 +50,7 @@ unsigned char readdata() {
     if (r == OVERFULL) {
         std::printf("More than maximum (%d) data items in data file\n", MAXTHREADS);
         std::printf("\a");
-        std::exit(1); // flushes and closes every stream still open
+        finish(1);
     }
     if (r == UNREADABLE) {
         std::printf("FAILED TO OPEN DATA FILE: %s\n", DATAFILE);

@@ -49,5 +49,5 @@ bool installedtable(char* buf, std::size_t size);
 // table always wins, then the one installed with the program, found from the running
 // executable's folder. A file that cannot be opened or read counts as missing and the next
 // place is tried. 0 when loaded, 1 when no place gave a table (message and bell written). More
-// than MAXTHREADS records: message, bell, exit code 1; does not return.
+// than MAXTHREADS records: message, bell, exit code 1 (2 when output failed); does not return.
 unsigned char readdata();
