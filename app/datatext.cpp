@@ -2,6 +2,9 @@
 // of BOLTSPEC.DAT, read a block at a time.
 #include "app/datatext.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int CTRLZ = 26; // the data file's end mark, wherever it stands
@@ -45,11 +48,33 @@ int nextch(textin& in) {
     return c;
 }
 
+// How many of the first n bytes at p are plain ones, before the first LF, CR or Ctrl-Z: those
+// need no rule and are taken as a run. memchr keeps the scan to a few machine words per call.
+std::size_t plainrun(const unsigned char* p, std::size_t n) {
+    constexpr int SPECIAL[] = {'\n', '\r', CTRLZ};
+    for (int special : SPECIAL)
+        if (const void* hit = std::memchr(p, special, n))
+            n = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+    return n;
+}
+
 } // namespace
 
 bool nextpiece(textin& in, char (&buf)[PIECELEN + 1]) {
-    int n = 0;
+    std::size_t n = 0;
     while (n < PIECELEN) {
+        // The bytes of the block up to the next one with a rule, at once; that byte, a held
+        // one, and the end of the block go through nextch.
+        if (!in.ended && in.ahead == EOF && in.pos < in.len) {
+            const std::size_t run =
+                plainrun(in.block + in.pos, std::min(in.len - in.pos, PIECELEN - n));
+            if (run > 0) {
+                std::memcpy(buf + n, in.block + in.pos, run);
+                n += run;
+                in.pos += run;
+                continue;
+            }
+        }
         int c = nextch(in);
         if (c == EOF) break;
         buf[n++] = static_cast<char>(c);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-constexpr int PIECELEN = 80; // characters of one piece, its line feed counted
+constexpr std::size_t PIECELEN = 80; // characters of one piece, its line feed counted
 
 // Bytes are taken from the stream a block at a time: one fread per block rather than a call per
 // byte, with no stream lock per byte where the C library has one.
