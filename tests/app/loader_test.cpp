@@ -185,6 +185,36 @@ TEST(ReadData, LoadsFromCurrentDirectoryAndClosesFile) {
     EXPECT_EQ(freefd(), before);
 }
 
+// A Ctrl-Z in a record line ends the table there on every platform, also far into a file with
+// CR LF line ends, where a C library's text mode has line ends to translate before it.
+TEST(ReadData, CtrlZFarIntoCrLfTableEndsIt) {
+    scratchdir dir;
+    const std::string head = "STARTOFDATA\r\n";
+    std::string table = head;
+    char line[64]; // one record line of 41 characters, CR LF and terminator
+    std::size_t len = 0;
+    for (int i = 0; i < 300; ++i) {
+        len = static_cast<std::size_t>(
+            std::snprintf(line, sizeof line, "T%-11d0.2500   6.350  20.00  1.270\r\n", i));
+        table += line;
+    }
+    // Past the first read block of a C library, just before the diameter in millimetres of
+    // record 185.
+    const int cut = 185;
+    table.insert(head.size() + static_cast<std::size_t>(cut) * len + 20, "\x1a");
+    writefile(DATAFILE, table);
+    unsigned char r = 9;
+    std::string out = capture([&] { r = readdata(); }).out;
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(out, "");
+    // The records before it, and the one it cuts short with its fields from there on 0.
+    ASSERT_EQ(nthreads, cut + 1);
+    EXPECT_STREQ(threads[cut].name, "T185        ");
+    EXPECT_EQ(threads[cut].diam_in, 0.25);
+    EXPECT_EQ(threads[cut].diam_mm, 0.0);
+    EXPECT_EQ(threads[cut].pitch_tpi, 0.0);
+}
+
 TEST(ReadData, MissingFileGivesMessageBellAndOne) {
     scratchdir dir;
     unsigned char r = 9;
