@@ -1,6 +1,7 @@
-// Fuzz target: the data file loader on arbitrary bytes. Checks the table's bounds, that every
-// stored name is terminated within its field and is a real record line's start, that nothing is
-// written past the records loaded, and that a table-full stop leaves exactly a full table.
+// Fuzz target: the data file loader on arbitrary bytes. Checks that a stream read without error
+// always gives a table, the table's bounds, that every stored name is terminated within its
+// field and is a real record line's start, that nothing is written past the records loaded, and
+// that a table-full stop leaves exactly a full table.
 #include "app/table.h"
 #include "fuzz/harness.h"
 
