@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/exits.h"
 #include "app/search.h"
 #include "app/table.h"
 #include "platform/console.h"
@@ -75,6 +76,7 @@ void menuloop() {
     bool menu = true;
     // Each turn consumes a key and end of input quits, so the loop ends with its input.
     for (;;) {
+        checkoutput(); // output gone: end now, not when the input ends
         if (menu) showmenu();
         const int choice = askch("(A,B,C,D,M,Q) ? ");
         if (choice == 'q' || choice == KEY_ESC || choice == KEY_EOF) return;
