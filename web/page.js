@@ -23,6 +23,7 @@
   const CR = 0x0d;
   const LF = 0x0a;
   const BS = 0x08;
+  const BEL = 0x07;
   const DEL = 0x7f;
   const CTRLU = 0x15;
 
@@ -129,7 +130,10 @@
       }
       // Cursor and function keys and other control keys are no part of a reply.
       if (b < 0x20 || b === ESC) return false;
-      if (line.length + key.length > MAXLINE) return false;
+      if (line.length + key.length > MAXLINE) {
+        echo([BEL]); // the line is full: the bell, as a terminal rings it
+        return false;
+      }
       for (const c of key) line.push(c);
       echo(key);
       return false;
@@ -250,6 +254,13 @@
   // tfterm.exit has had its say: the normal way out, no fault of the page.
   window.addEventListener("unhandledrejection", function (e) {
     if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();
+  });
+
+  // Ctrl-C over a selection copies it, as in the rest of the browser, instead of reaching the
+  // program as a key (Ctrl-V pastes already).
+  term.attachCustomKeyEventHandler(function (e) {
+    const copy = e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === "c";
+    return !(copy && term.hasSelection());
   });
 
   term.onData(press);

@@ -425,6 +425,36 @@ const CASES = [
     },
   ]),
   [
+    "Ctrl-C over a selection copies it and Ctrl-V pastes it, as keys in order",
+    async () => {
+      const tab = await open();
+      const { page } = tab;
+      await tab.ctx.overridePermissions(pageurl.replace(/\/$/, ""), ["clipboard-read"]).catch(() => {});
+      const fresh = await menu(tab);
+      // The start of the menu's "M - ..." line: no key in it starts a search.
+      const row = fresh.findIndex((l) => l.startsWith("M - "));
+      const geo = await cells(page);
+      const y = geo.y + (row + 0.5) * geo.h;
+      await page.mouse.move(geo.x + 0.2 * geo.w, y);
+      await page.mouse.down();
+      await page.mouse.move(geo.x + 2.8 * geo.w, y, { steps: 5 });
+      await page.mouse.up();
+      for (const k of ["c", "v"]) {
+        await page.keyboard.down("Control");
+        await page.keyboard.press(k);
+        await page.keyboard.up("Control");
+      }
+      await keys(page, ["m"]);
+      const clip = await page.evaluate(() => navigator.clipboard.readText());
+      if (clip === "" || !fresh[row].startsWith(clip) || /[a-dA-D]/.test(clip))
+        throw new Error(`the copy holds "${clip}", not the start of "${fresh[row]}"`);
+      // Neither chord reached the program: the pasted keys and the m, and nothing else.
+      const want = termscreen(linuxrun(linux, datadir, clip + "m").out, []);
+      await waitscreen(page, want, "the pasted keys and the m");
+      await close(tab);
+    },
+  ],
+  [
     "keys typed while the page loads run both of their searches in order",
     async () => {
       const c = {
