@@ -1,6 +1,7 @@
-// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences and
-// the one-key reader over termios, poll and read on file descriptor 0, with signal handlers that
-// give the terminal its own modes back on every way out of a key wait.
+// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences, and
+// the key and reply readers over termios, poll and read on file descriptor 0 through one input
+// queue, with signal handlers that give the terminal its own modes back on every way out of a
+// key wait.
 #include "platform/console.h"
 #include "platform/primitives.h"
 
@@ -142,9 +143,8 @@ extern "C" void atexitrestore() {
 // all: keys and replies then come in the order typed, however fast they arrive. The bytes from
 // qraw on were read in key mode, so the terminal neither echoed nor edited them (typed ahead);
 // the bytes before it are a reply line that the terminal's own line editing has handed over.
-// Room for one whole canonical line (at most 4095 bytes and its end on Linux, 255 for
-// POSIX's MAX_CANON elsewhere); a paste longer than that waits in the terminal until there is
-// room.
+// Room for one whole line of the terminal's own editing (Linux's holds 4095 bytes and its end);
+// a paste longer than the room left waits in the terminal until the queue has room again.
 constexpr std::size_t QUEUESIZE = 4096;
 unsigned char queue[QUEUESIZE];
 std::size_t qhead = 0;
@@ -220,6 +220,18 @@ int afterescape() {
     return 0;
 }
 
+// Echoes typed-ahead text where the terminal's own echo goes, the terminal: after the program's
+// output on standard output when that is the terminal, so that it follows the prompt, else
+// straight to the terminal on fd 0.
+void show(const char* s, std::size_t n) {
+    if (isterm(stdout)) {
+        std::fwrite(s, 1, n, stdout);
+        return;
+    }
+    const ssize_t done = write(STDIN_FILENO, s, n);
+    (void)done; // a lost echo leaves the reply as it is
+}
+
 // Whether a byte takes a cell on the screen when echoed; control bytes stay unseen.
 bool printing(unsigned char c) {
     return c >= 0x20 && c != 0x7f;
@@ -238,8 +250,7 @@ void editline() {
     }
     const bool canerase = (modes.c_lflag & ICANON) != 0 && modes.c_cc[VERASE] != _POSIX_VDISABLE;
     const bool utf8 = (modes.c_iflag & IUTF8) != 0;
-    // The echo goes where the terminal's own would, when that is where the output goes.
-    const bool echo = (modes.c_lflag & ECHO) != 0 && isterm(stdout);
+    const bool echo = (modes.c_lflag & ECHO) != 0;
     std::size_t w = qhead;
     std::size_t r = qhead;
     while (r < qtail) {
@@ -249,11 +260,10 @@ void editline() {
             do {
                 --w;
             } while (utf8 && w > qhead && (queue[w] & 0xC0) == 0x80);
-            if (echo && (modes.c_lflag & ECHOE) != 0 && printing(queue[w]))
-                std::fputs("\b \b", stdout);
+            if (echo && (modes.c_lflag & ECHOE) != 0 && printing(queue[w])) show("\b \b", 3);
             continue;
         }
-        if (echo && (printing(c) || c == '\n')) std::putchar(c);
+        if (echo && (printing(c) || c == '\n')) show(reinterpret_cast<const char*>(&c), 1);
         queue[w++] = c;
         if (c == '\n') break;
     }
@@ -322,7 +332,10 @@ bool streambuffered() {
 
 bool inputwaits() {
     if (isterm(stdin) ? qhead < qtail : streambuffered()) return false;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
+    // A stream without a descriptor cannot be asked: flushing costs nothing there.
+    const int fd = fileno(stdin);
+    if (fd < 0) return true;
+    pollfd p{fd, POLLIN, 0};
     // Ready, at its end or failed: the read will not wait.
     return poll(&p, 1, 0) <= 0;
 }

@@ -33,21 +33,24 @@ EM_JS(int, pageterm, (), {
 });
 
 // Waits until the page's queue holds a key (keymode) or an edited line, then takes its first
-// byte; -1 when the adapter has nothing even so. The wasm stack is unwound while the browser
-// runs and rewound when the wait ends (Asyncify; the build lists this call as one that sleeps).
-// The program may end before the next wait: its exit unwinds the stack with a thrown
-// ExitStatus, which is caught here so that it ends nowhere as an unhandled rejection.
+// byte; -1 when the adapter has nothing even so, or its wait failed. The wasm stack is unwound
+// while the browser runs and rewound when the wait ends (Asyncify; the build lists this call as
+// one that sleeps). The program may end before the next wait: its exit unwinds the stack with
+// a thrown ExitStatus, which is caught here so that it ends nowhere as an unhandled rejection.
 EM_JS(int, waitbyte, (int keymode), {
     return Asyncify.handleSleep(function(wakeup) {
         const term = Module["tfterm"];
-        term.wait(keymode !== 0).then(function() {
-            const b = term.input();
+        const resume = function(b) {
             try {
-                wakeup(b === null || b === undefined ? -1 : b);
+                wakeup(b);
             } catch (e) {
                 if (!(e instanceof ExitStatus)) throw e;
             }
-        });
+        };
+        term.wait(keymode !== 0).then(function() {
+            const b = term.input();
+            resume(b === null || b === undefined ? -1 : b);
+        }, function() { resume(-1); });
     });
 });
 

@@ -32,7 +32,7 @@
       // A folder apart from the program's own, as a user's working folder is.
       FS.chdir("/home/web_user");
       const table = Module["tftable"];
-      if (table) FS.writeFile("BOLTSPEC.DAT", table);
+      if (table) FS.writeFile("BOLTSPEC.DAT", new Uint8Array(table));
     });
     return;
   }

@@ -259,6 +259,7 @@ class ProbeTest(TermTest):
             ("plain", "ablcd\r", "cd", "line? cd"),
             ("an erase in the line", "ablcx\x7fd\r", "cd", "line? cd"),
             ("erases past the line's start", "abl\x7f\x7fcd\r", "cd", "line? cd"),
+            ("the line's only character erased", "ablx\x7fcd\r", "cd", "line? cd"),
             ("an erased two-byte character", "abl\u00e9\x7fcd\r", "cd", "line? cd"),
             ("an empty line", "abl\r", "", "line?"),
         ]:
@@ -494,6 +495,24 @@ class AppTest(TermTest):
                     self.assertIn(line, out)
                 self.assertNotIn("NOT A VALID OPTION", out)
                 self.assertModesAsBefore()
+
+    def test_typed_ahead_reply_echoed_with_output_redirected(self):
+        # The terminal's own echo shows on the terminal wherever the output goes, and so does
+        # the echo of what was typed ahead; the file gets the program's output alone.
+        self.pane.clear()
+        self.pane.run(f"{APP} > listing.txt")
+        self.assertKeyMode()
+        self.pane.type("a0.2\x7f25\r\rq")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.pane.lines()
+        self.assertEqual(out[1:3], ["0.25", ""])
+        with open(os.path.join(self.dir, "listing.txt")) as f:
+            text = f.read()
+        self.assertIn("? Allowable diameter error [1 %] ? \n", text)
+        self.assertEqual(re.findall(r"^ +\d+: .*$", text, re.M), [
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"])
+        self.assertModesAsBefore()
 
     def test_ctrl_c_ends_with_modes_back(self):
         self.start()

@@ -127,3 +127,16 @@ test("each instance starts afresh: a table, then none", async () => {
   assert.equal(second.out, SCREEN + linux("a0.25\n\nq").out);
   assert.doesNotMatch(second.out, /MINE/);
 });
+
+test("a wait that fails is the end of input", async () => {
+  const t = scripted(["a", "0.25\n"]);
+  const wait = t.wait;
+  // Once the script and the queue are used up, the adapter's waits fail.
+  t.wait = (keymode) =>
+    t.queue.length || t.rest.length ? wait(keymode) : Promise.reject(new Error("gone"));
+  createThreadfind({ tfterm: t, tftable: null });
+  await t.ended;
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  assert.equal(Buffer.from(t.out).toString("latin1"), SCREEN + linux("a0.25\n").out);
+  assert.deepEqual(t.exits, [0]);
+});
