@@ -209,6 +209,7 @@
   }
 
   let run = null;
+  let early = null; // keys typed while the program's file loads, or null once it has
   let table = null; // { name, bytes } of the user's own table, or null for the shipped one
 
   function say(text) {
@@ -224,6 +225,7 @@
   }
 
   function start() {
+    if (early) return; // the program's file has not loaded yet: it starts once it has
     if (run) run.drop();
     say("");
     term.reset();
@@ -246,7 +248,8 @@
   }
 
   function press(data) {
-    if (run && run.live) run.key(data);
+    if (early) early.push(data);
+    else if (run && run.live) run.key(data);
     else start();
   }
 
@@ -353,5 +356,24 @@
 
   fit();
   window.addEventListener("resize", fit);
-  start();
+  term.focus();
+
+  // The terminal takes keys at once; the program starts once its file has loaded (the
+  // keys typed meanwhile wait for it, as keys typed ahead do).
+  const program = document.getElementById("program");
+  if (typeof createThreadfind === "function") {
+    start();
+  } else {
+    say("Loading threadfind\u2026");
+    early = [];
+    program.addEventListener("load", function () {
+      const typed = early;
+      early = null;
+      start();
+      for (const d of typed) press(d);
+    });
+    program.addEventListener("error", function () {
+      say("threadfind.js could not be loaded: the page's folder is incomplete.");
+    });
+  }
 })();

@@ -108,6 +108,12 @@ async function open(opts = {}) {
   await page.setRequestInterception(true);
   page.on("request", (r) => {
     const url = r.url();
+    // With opts.hold, the program's file is held back until the case lets it go: the page
+    // is up, the program not yet there.
+    if (opts.hold && url === pageurl + "threadfind.js" && !tab.held) {
+      tab.held = r;
+      return undefined;
+    }
     if (url.startsWith(pageurl) || url.startsWith("data:")) return r.continue();
     tab.asked.push(url);
     return r.abort();
@@ -456,7 +462,7 @@ const CASES = [
     },
   ],
   [
-    "keys typed while the page loads run both of their searches in order",
+    "keys typed before the program has started run both of their searches in order",
     async () => {
       const c = {
         tokens: ["a", "0.25", "<Enter>", "<Enter>", "c", "20", "<Enter>", "0", "<Enter>"],
@@ -465,8 +471,16 @@ const CASES = [
         holds: "20.0000",
       };
       const want = expect(c);
-      const tab = await open({ early: true });
+      const tab = await open({ early: true, hold: true });
+      const end = Date.now() + WAIT;
+      while (!tab.held) {
+        if (Date.now() > end) throw new Error("the program's file was never asked for");
+        await sleep(POLL);
+      }
       await keys(tab.page, c.tokens);
+      const before = await rows(tab.page);
+      if (before.some((l) => l !== "")) throw new Error(`the program ran before it was let go:\n${shown(before)}`);
+      await tab.held.continue();
       await waitscreen(tab.page, want, "both searches");
       await close(tab);
     },
