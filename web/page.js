@@ -23,6 +23,7 @@
   const CR = 0x0d;
   const LF = 0x0a;
   const BS = 0x08;
+  const BEL = 0x07;
   const DEL = 0x7f;
   const CTRLU = 0x15;
 
@@ -129,7 +130,10 @@
       }
       // Cursor and function keys and other control keys are no part of a reply.
       if (b < 0x20 || b === ESC) return false;
-      if (line.length + key.length > MAXLINE) return false;
+      if (line.length + key.length > MAXLINE) {
+        echo([BEL]); // the line is full: the bell, as a terminal rings it
+        return false;
+      }
       for (const c of key) line.push(c);
       echo(key);
       return false;
@@ -205,6 +209,7 @@
   }
 
   let run = null;
+  let early = null; // keys typed while the program's file loads, or null once it has
   let table = null; // { name, bytes } of the user's own table, or null for the shipped one
 
   function say(text) {
@@ -220,6 +225,7 @@
   }
 
   function start() {
+    if (early) return; // the program's file has not loaded yet: it starts once it has
     if (run) run.drop();
     say("");
     term.reset();
@@ -242,7 +248,8 @@
   }
 
   function press(data) {
-    if (run && run.live) run.key(data);
+    if (early) early.push(data);
+    else if (run && run.live) run.key(data);
     else start();
   }
 
@@ -250,6 +257,13 @@
   // tfterm.exit has had its say: the normal way out, no fault of the page.
   window.addEventListener("unhandledrejection", function (e) {
     if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();
+  });
+
+  // Ctrl-C over a selection copies it, as in the rest of the browser, instead of reaching the
+  // program as a key (Ctrl-V pastes already).
+  term.attachCustomKeyEventHandler(function (e) {
+    const copy = e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === "c";
+    return !(copy && term.hasSelection());
   });
 
   term.onData(press);
@@ -342,5 +356,24 @@
 
   fit();
   window.addEventListener("resize", fit);
-  start();
+  term.focus();
+
+  // The terminal takes keys at once; the program starts once its file has loaded (the
+  // keys typed meanwhile wait for it, as keys typed ahead do).
+  const program = document.getElementById("program");
+  if (typeof createThreadfind === "function") {
+    start();
+  } else {
+    say("Loading threadfind\u2026");
+    early = [];
+    program.addEventListener("load", function () {
+      const typed = early;
+      early = null;
+      start();
+      for (const d of typed) press(d);
+    });
+    program.addEventListener("error", function () {
+      say("threadfind.js could not be loaded: the page's folder is incomplete.");
+    });
+  }
 })();

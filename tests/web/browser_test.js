@@ -108,6 +108,12 @@ async function open(opts = {}) {
   await page.setRequestInterception(true);
   page.on("request", (r) => {
     const url = r.url();
+    // With opts.hold, the program's file is held back until the case lets it go: the page
+    // is up, the program not yet there.
+    if (opts.hold && url === pageurl + "threadfind.js" && !tab.held) {
+      tab.held = r;
+      return undefined;
+    }
     if (url.startsWith(pageurl) || url.startsWith("data:")) return r.continue();
     tab.asked.push(url);
     return r.abort();
@@ -358,6 +364,7 @@ async function pagebasics(tab) {
   if (!/threadfind/.test(facts.title)) throw new Error(`title is "${facts.title}"`);
   for (const href of facts.links) {
     if (/^[a-z]+:/i.test(href)) throw new Error(`a link off the page's folder: ${href}`);
+    if (href === "threadfind.txt" && process.env.TF_PAGE_NO_MANUAL) continue;
     if (!fs.existsSync(path.join(pagedir, href))) throw new Error(`a link to a missing file: ${href}`);
   }
   for (const s of facts.scripts) {
@@ -425,7 +432,37 @@ const CASES = [
     },
   ]),
   [
-    "keys typed while the page loads run both of their searches in order",
+    "Ctrl-C over a selection copies it and Ctrl-V pastes it, as keys in order",
+    async () => {
+      const tab = await open();
+      const { page } = tab;
+      await tab.ctx.overridePermissions(pageurl.replace(/\/$/, ""), ["clipboard-read"]).catch(() => {});
+      const fresh = await menu(tab);
+      // The start of the menu's "M - ..." line: no key in it starts a search.
+      const row = fresh.findIndex((l) => l.startsWith("M - "));
+      const geo = await cells(page);
+      const y = geo.y + (row + 0.5) * geo.h;
+      await page.mouse.move(geo.x + 0.2 * geo.w, y);
+      await page.mouse.down();
+      await page.mouse.move(geo.x + 2.8 * geo.w, y, { steps: 5 });
+      await page.mouse.up();
+      for (const k of ["c", "v"]) {
+        await page.keyboard.down("Control");
+        await page.keyboard.press(k);
+        await page.keyboard.up("Control");
+      }
+      await keys(page, ["m"]);
+      const clip = await page.evaluate(() => navigator.clipboard.readText());
+      if (clip === "" || !fresh[row].startsWith(clip) || /[a-dA-D]/.test(clip))
+        throw new Error(`the copy holds "${clip}", not the start of "${fresh[row]}"`);
+      // Neither chord reached the program: the pasted keys and the m, and nothing else.
+      const want = termscreen(linuxrun(linux, datadir, clip + "m").out, []);
+      await waitscreen(page, want, "the pasted keys and the m");
+      await close(tab);
+    },
+  ],
+  [
+    "keys typed before the program has started run both of their searches in order",
     async () => {
       const c = {
         tokens: ["a", "0.25", "<Enter>", "<Enter>", "c", "20", "<Enter>", "0", "<Enter>"],
@@ -434,8 +471,16 @@ const CASES = [
         holds: "20.0000",
       };
       const want = expect(c);
-      const tab = await open({ early: true });
+      const tab = await open({ early: true, hold: true });
+      const end = Date.now() + WAIT;
+      while (!tab.held) {
+        if (Date.now() > end) throw new Error("the program's file was never asked for");
+        await sleep(POLL);
+      }
       await keys(tab.page, c.tokens);
+      const before = await rows(tab.page);
+      if (before.some((l) => l !== "")) throw new Error(`the program ran before it was let go:\n${shown(before)}`);
+      await tab.held.continue();
       await waitscreen(tab.page, want, "both searches");
       await close(tab);
     },
