@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "app/exits.h"
 #include "app/search.h"
+#include "app/table.h"
 #include "platform/console.h"
 #include "valio/valio.h"
 
@@ -12,9 +14,11 @@ namespace {
 
 constexpr double ERRDEFAULT = 1.0; // percent, the same for every search
 
-// One search option: its two prompts and whether it asks for a diameter or a pitch.
+// One search option: the record field it compares, its two prompts, and whether its reply is
+// the pitch that C and D share or the diameter that A and B share.
 struct option {
     char key;
+    double thread_rec::*field;
     const char* label;
     double def;
     const char* unit;
@@ -23,10 +27,10 @@ struct option {
 };
 
 constexpr option OPTIONS[] = {
-    {'a', "Thread diameter", 0.138, "in", "Allowable diameter error", false},
-    {'b', "Thread diameter", 6.0, "mm", "Allowable diameter error", false},
-    {'c', "Thread pitch", 32.0, "tpi", "Allowable pitch error", true},
-    {'d', "Thread pitch", 1.0, "mm", "Allowable pitch error", true},
+    {'a', &thread_rec::diam_in, "Thread diameter", 0.138, "in", "Allowable diameter error", false},
+    {'b', &thread_rec::diam_mm, "Thread diameter", 6.0, "mm", "Allowable diameter error", false},
+    {'c', &thread_rec::pitch_tpi, "Thread pitch", 32.0, "tpi", "Allowable pitch error", true},
+    {'d', &thread_rec::pitch_mm, "Thread pitch", 1.0, "mm", "Allowable pitch error", true},
 };
 
 const option* findoption(int key) {
@@ -46,6 +50,11 @@ void showmenu() {
 }
 
 } // namespace
+
+double thread_rec::*optionfield(char key) {
+    const option* o = findoption(static_cast<unsigned char>(key));
+    return o == nullptr ? nullptr : o->field;
+}
 
 int askch(const char* prompt) {
     std::fputs(prompt, stdout); // unchanged: a "%" in it is not a conversion
@@ -67,6 +76,7 @@ void menuloop() {
     bool menu = true;
     // Each turn consumes a key and end of input quits, so the loop ends with its input.
     for (;;) {
+        checkoutput(); // output gone: end now, not when the input ends
         if (menu) showmenu();
         const int choice = askch("(A,B,C,D,M,Q) ? ");
         if (choice == 'q' || choice == KEY_ESC || choice == KEY_EOF) return;

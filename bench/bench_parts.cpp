@@ -35,7 +35,7 @@ const std::string& table() {
 void loadfull() {
     std::string t = table();
     std::FILE* f = fmemopen(t.data(), t.size(), "r");
-    loadtable(f);
+    loadfile(f);
     std::fclose(f);
 }
 
@@ -59,7 +59,7 @@ void BM_load500(benchmark::State& state) {
     std::string t = table();
     for (auto _ : state) {
         std::FILE* f = fmemopen(t.data(), t.size(), "r");
-        benchmark::DoNotOptimize(loadtable(f));
+        benchmark::DoNotOptimize(loadfile(f));
         std::fclose(f);
     }
     if (nthreads != MAXTHREADS) state.SkipWithError("the table did not load whole");
@@ -77,6 +77,45 @@ void BM_search(benchmark::State& state) {
         listmatches(opts[k], values[k], 1.0);
 }
 BENCHMARK(BM_search)->DenseRange(0, 3);
+
+// Searches as a user makes them: each option in turn, values a little off the table's own, the
+// usual errors. The orders are made once, before the timing.
+void BM_searchnear(benchmark::State& state) {
+    loadfull();
+    static const char opts[] = {'a', 'b', 'c', 'd'};
+    static const double errs[] = {0.5, 1.0, 2.0, 5.0};
+    constexpr int NQUERIES = 256; // enough for the records and errors to vary
+    struct query {
+        char option;
+        double value;
+        double err;
+    } qs[NQUERIES];
+    for (int q = 0; q < NQUERIES; ++q) {
+        const thread_rec& r = threads[(q * 37) % nthreads];
+        const double of[] = {r.diam_in, r.diam_mm, r.pitch_tpi, r.pitch_mm};
+        qs[q] = {opts[q % 4], of[q % 4] * (0.985 + 0.0001 * (q % 300)), errs[(q / 4) % 4]};
+    }
+    quiet quietly;
+    for (const query& q : qs)
+        listmatches(q.option, q.value, q.err);
+    int q = 0;
+    for (auto _ : state) {
+        listmatches(qs[q].option, qs[q].value, qs[q].err);
+        q = (q + 1) % NQUERIES;
+    }
+}
+BENCHMARK(BM_searchnear);
+
+// The first search on a field after the table is filled: it orders the records by that field.
+void BM_firstsearch(benchmark::State& state) {
+    loadfull();
+    quiet quietly;
+    for (auto _ : state) {
+        ++tableserial;
+        listmatches('b', 6.0, 1.0);
+    }
+}
+BENCHMARK(BM_firstsearch);
 
 // The prompts' defaults: 0.138, 6, 32 and 1, each with the type text "lf".
 const double promptvalues[] = {0.138, 6.0, 32.0, 1.0};

@@ -5,7 +5,8 @@
      loading, filtering and printing (bench/search.awk), after checking that both write the
      very same bytes;
   2. start, load the shipped table and quit, against a program that only prints the menu
-     (median of paired runs), with the peak memory of both.
+     (median of paired runs), with the peak memory of both;
+  3. the write calls of the session, counted with strace (left out when strace is missing).
 
 Each timed run is started with posix_spawn and reaped with wait4 around a monotonic clock. The
 order within a pair alternates, so neither side always runs on a warmer cache. Peak memory comes
@@ -98,6 +99,19 @@ def queries(datafile):
     return out
 
 
+def writecalls(argv, stdin_path):
+    """The write calls that one run makes into a file, as strace counts them; None without
+    strace."""
+    strace = shutil.which("strace")
+    if strace is None:
+        return None
+    with open(stdin_path, "rb") as fin, open("writes.out", "wb") as fout:
+        subprocess.run([strace, "-f", "-qq", "-e", "trace=write", "-o", "writes.txt", *argv],
+                       stdin=fin, stdout=fout, check=True)
+    with open("writes.txt") as f:
+        return sum(1 for line in f if "write(" in line)
+
+
 def median_ratio(pairs):
     return statistics.median(a / b for a, b in pairs)
 
@@ -141,6 +155,7 @@ def main():
         if pa != pb:
             sys.exit("the awk program and threadfind print different bytes for the session")
         listed = pa.count(b":  ")
+        writes = writecalls(prog, "session.in")
 
         session = []
         for i in range(args.pairs):
@@ -180,12 +195,15 @@ def main():
     print(f"  threadfind median {statistics.median(t for _, t in session) * 1e3:.1f} ms, "
           f"mawk median {statistics.median(a for a, _ in session) * 1e3:.1f} ms")
     print(f"  mawk/threadfind ratio, median of pairs: {r_session:.1f}x "
-          f"(target >= 8x: {verdict(r_session >= 8)})")
+          f"(target >= 40x: {verdict(r_session >= 40)})")
+    if writes is not None:
+        print(f"  write calls: {writes:,}, {writes / SEARCHES:.3f} per search "
+              f"(target <= 0.2: {verdict(writes / SEARCHES <= 0.2)})")
     print(f"start, load the shipped table, quit, {args.start_pairs} pairs:")
     print(f"  threadfind median {statistics.median(t for t, _ in start) * 1e6:.0f} us, "
           f"menu-only median {statistics.median(m for _, m in start) * 1e6:.0f} us")
     print(f"  threadfind/menu-only wall time, median of pairs: {r_start:.2f}x "
-          f"(target <= 1.5x: {verdict(r_start <= 1.5)})")
+          f"(target <= 1.10x: {verdict(r_start <= 1.10)})")
     print(f"  peak memory: threadfind {statistics.median(t for t, _ in mem)} KiB, "
           f"menu-only {statistics.median(m for _, m in mem)} KiB, ratio {r_mem:.2f}x "
           f"(target <= 1.2x: {verdict(r_mem <= 1.2)})")

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the benchmarks (default build type, as shipped) and runs them: the parts under Google
 # Benchmark, then the whole process against its baselines (bench/compare.py: a 10,000-search
-# session against mawk, start-load-quit and peak memory against a menu-only program), then the
-# heap allocation check (bench/allocs.py). Prints ratios; machines differ, absolute times do not
-# carry over. Exits non-zero only when something fails to run or the outputs differ.
+# session against mawk and its write calls, start-load-quit and peak memory against a menu-only
+# program), then the heap allocation check (bench/allocs.py). Prints ratios; machines differ,
+# absolute times do not carry over. Exits non-zero only when something fails to run or the
+# outputs differ.
 # Usage: bench/run.sh [--quick]   (--quick: fewer pairs, for a smoke run)
 set -eu
 cd "$(dirname "$0")/.."
@@ -19,7 +20,10 @@ fi
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$jobs" >/dev/null
+# paths.sh, written by the build, names the programs: parts, threadfind, menuonly, peakrss.
+# shellcheck source=/dev/null
 . "./$build/bench/paths.sh"
+: "${parts:?}" "${threadfind:?}" "${menuonly:?}" "${peakrss:?}"
 
 echo "--- parts (Google Benchmark)"
 "$parts" --benchmark_min_time="$mintime"

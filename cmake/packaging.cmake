@@ -1,4 +1,5 @@
-# Packages made by `cpack` in the build tree: a Debian package on Linux, a zip for Windows.
+# Packages made by `cpack` in the build tree: a Debian package on Linux, a zip for Windows, a
+# zip of the web page for the browser build.
 
 set(CPACK_PACKAGE_NAME threadfind)
 set(CPACK_PACKAGE_VENDOR "the threadfind authors")
@@ -15,7 +16,17 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES ON) # the packaged program without its debugging information
 
-if(WIN32)
+if(EMSCRIPTEN)
+  # The page's folder as web/ gathers it: index.html, the program with its table inside, the
+  # terminal library, the page's script and style, the texts and licences it links to. Strip
+  # knows nothing of a script, and the build links none of its debugging information into it.
+  set(CPACK_STRIP_FILES OFF)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME threadfind-${PROJECT_VERSION}-web)
+  if(TARGET page)
+    install(DIRECTORY ${THREADFIND_PAGE_DIR}/ DESTINATION .)
+  endif()
+elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME threadfind-${PROJECT_VERSION}-win64)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
@@ -29,6 +40,17 @@ else()
   # The static program needs no library at run time; the dynamic one is asked of dpkg-shlibdeps.
   if(NOT THREADFIND_LINKS_STATIC)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  else()
+    # Linked -static-pie, the program is a position-independent ELF object that names no
+    # library, which lintian takes for a shared library without its prerequisites; it is an
+    # executable that needs none, so the override says so where lintian reads it.
+    file(WRITE ${PROJECT_BINARY_DIR}/lintian-overrides
+"# Linked -static-pie: a position-independent executable that needs no shared library, not a
+# shared library lacking its prerequisites.
+threadfind: shared-library-lacks-prerequisites [usr/bin/threadfind]
+")
+    install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME threadfind)
   endif()
 
   # Debian's machine-readable copyright file, its license text taken from LICENSE.

@@ -1,6 +1,7 @@
-// Fuzz target: the data file loader on arbitrary bytes. Checks the table's bounds, that every
-// stored name is terminated within its field and is a real record line's start, that nothing is
-// written past the records loaded, and that a table-full stop leaves exactly a full table.
+// Fuzz target: the data file loader on arbitrary bytes. Checks that a stream read without error
+// always gives a table, the table's bounds, that every stored name is terminated within its
+// field and is a real record line's start, that nothing is written past the records loaded, and
+// that a table-full stop leaves exactly a full table.
 #include "app/table.h"
 #include "fuzz/harness.h"
 
@@ -20,11 +21,12 @@ void report() {
     std::fprintf(stderr, "loader: %ld inputs, %ld ended on a full table\n", runs, fullresults);
 }
 
-bool allzero(const thread_rec& r) {
-    const auto* b = reinterpret_cast<const unsigned char*>(&r);
-    for (std::size_t i = 0; i < sizeof r; ++i)
-        if (b[i] != 0) return false;
-    return true;
+// All bytes of the records from first on zero, compared in one call: a byte loop here would run
+// under the fuzzer's comparison tracing, 24,000 traced compares per input for a full table.
+bool allzero(int first) {
+    static const thread_rec zero[MAXTHREADS] = {};
+    const std::size_t n = static_cast<std::size_t>(MAXTHREADS - first) * sizeof(thread_rec);
+    return std::memcmp(&threads[first], zero, n) == 0;
 }
 
 bool isws(char c) {
@@ -43,13 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memset(threads, 0, sizeof threads);
     nthreads = 0;
 
-    fuzzh::source src{data, size};
-    std::FILE* f = fuzzh::openread(src);
-    const bool ok = loadtable(f);
+    // A buffered stream, as the program's own file is: the shared unbuffered one hands the C
+    // library's cookie reader one byte per call, which costs more than the loading itself.
+    std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    if (f == nullptr) fuzzh::fail("fmemopen for reading");
+    const loadresult r = loadfile(f);
     std::fclose(f);
     ++runs;
 
     using fuzzh::check;
+    check(r != UNREADABLE, "a stream without read errors is always a table");
+    const bool ok = r != OVERFULL;
     check(nthreads >= 0 && nthreads <= MAXTHREADS, "nthreads within 0..MAXTHREADS");
     if (!ok) {
         ++fullresults;
@@ -67,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(std::strchr(name, '\n') == nullptr, "name within one line");
         check(std::strstr(name, "ENDOFDATA") == nullptr, "no record from an end line");
     }
-    for (int i = nthreads; i < MAXTHREADS; ++i)
-        check(allzero(threads[i]), "records past nthreads left zero");
+    check(allzero(nthreads), "records past nthreads left zero");
     return 0;
 }

@@ -92,7 +92,7 @@ expected model(const unsigned char* d, std::size_t n) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzh::source src{reinterpret_cast<const unsigned char*>(TABLE), sizeof TABLE - 1};
     std::FILE* f = fuzzh::openread(src);
-    check(loadtable(f) && nthreads == NREC, "the small table loads");
+    check(loadfile(f) == LOADED && nthreads == NREC, "the small table loads");
     std::fclose(f);
     return 0;
 }

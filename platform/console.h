@@ -17,12 +17,15 @@ void setscreen();
 // key (an escape sequence, or a console key without a character) is read whole and given as 0,
 // a lone Escape as KEY_ESC; the terminal's modes are as before after every key and every way
 // out. When standard input is not a terminal, each byte of the stdin stream is one key. KEY_EOF
-// at end of input. Standard output is flushed before the read.
+// at end of input. Standard output is flushed before a read that would wait, and only then.
 int readkey();
 
 // The next byte of a reply line, for the value kit's reader (setvinreader): from the same queue
-// as readkey, so keys and replies keep the order in which they were typed. EOF at end of input.
-// Standard output is flushed before any read that would wait.
+// as readkey, so keys and replies keep the order in which they were typed, however fast they
+// come. On a terminal, bytes typed ahead while a key was awaited are echoed as the reply takes
+// them and the terminal's erase character applies to them; the rest of the line is read with
+// the terminal's own line editing. EOF at end of input. Standard output is flushed before any
+// read that would wait, and only then.
 int replybyte();
 
 // Whether standard output is a terminal (a tty, the Windows console), asked once.

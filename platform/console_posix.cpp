@@ -1,6 +1,7 @@
-// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences and
-// the one-key reader over termios, poll and read on file descriptor 0, with signal handlers that
-// give the terminal its own modes back on every way out of a key wait.
+// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences, and
+// the key and reply readers over termios, poll and read on file descriptor 0 through one input
+// queue, with signal handlers that give the terminal its own modes back on every way out of a
+// key wait.
 #include "platform/console.h"
 #include "platform/primitives.h"
 
@@ -142,9 +143,8 @@ extern "C" void atexitrestore() {
 // all: keys and replies then come in the order typed, however fast they arrive. The bytes from
 // qraw on were read in key mode, so the terminal neither echoed nor edited them (typed ahead);
 // the bytes before it are a reply line that the terminal's own line editing has handed over.
-// Room for one whole canonical line (at most 4095 bytes and its end on Linux, 255 for
-// POSIX's MAX_CANON elsewhere); a paste longer than that waits in the terminal until there is
-// room.
+// Room for one whole line of the terminal's own editing (Linux's holds 4095 bytes and its end);
+// a paste longer than the room left waits in the terminal until the queue has room again.
 constexpr std::size_t QUEUESIZE = 4096;
 unsigned char queue[QUEUESIZE];
 std::size_t qhead = 0;
@@ -220,15 +220,21 @@ int afterescape() {
     return 0;
 }
 
-// Shows a typed-ahead byte as the terminal's echo would have, where echo is on and the output
-// is the terminal; control bytes stay unseen. Whether it was shown, for its erase.
-bool echo(const termios& modes, unsigned char c) {
-    if ((modes.c_lflag & ECHO) == 0 || !isterm(stdout)) return false;
-    if (c == '\n' || (c >= 0x20 && c != 0x7f)) {
-        std::putchar(c);
-        return c != '\n';
+// Echoes typed-ahead text where the terminal's own echo goes, the terminal: after the program's
+// output on standard output when that is the terminal, so that it follows the prompt, else
+// straight to the terminal on fd 0.
+void show(const char* s, std::size_t n) {
+    if (isterm(stdout)) {
+        std::fwrite(s, 1, n, stdout);
+        return;
     }
-    return false;
+    const ssize_t done = write(STDIN_FILENO, s, n);
+    (void)done; // a lost echo leaves the reply as it is
+}
+
+// Whether a byte takes a cell on the screen when echoed; control bytes stay unseen.
+bool printing(unsigned char c) {
+    return c >= 0x20 && c != 0x7f;
 }
 
 // The line discipline for typed-ahead bytes, which the terminal neither echoed nor edited: the
@@ -244,6 +250,7 @@ void editline() {
     }
     const bool canerase = (modes.c_lflag & ICANON) != 0 && modes.c_cc[VERASE] != _POSIX_VDISABLE;
     const bool utf8 = (modes.c_iflag & IUTF8) != 0;
+    const bool echo = (modes.c_lflag & ECHO) != 0;
     std::size_t w = qhead;
     std::size_t r = qhead;
     while (r < qtail) {
@@ -253,12 +260,10 @@ void editline() {
             do {
                 --w;
             } while (utf8 && w > qhead && (queue[w] & 0xC0) == 0x80);
-            if ((modes.c_lflag & (ECHO | ECHOE)) == (ECHO | ECHOE) && isterm(stdout) &&
-                (queue[w] >= 0x20 && queue[w] != 0x7f))
-                std::fputs("\b \b", stdout);
+            if (echo && (modes.c_lflag & ECHOE) != 0 && printing(queue[w])) show("\b \b", 3);
             continue;
         }
-        echo(modes, c);
+        if (echo && (printing(c) || c == '\n')) show(reinterpret_cast<const char*>(&c), 1);
         queue[w++] = c;
         if (c == '\n') break;
     }
@@ -272,8 +277,8 @@ void editline() {
 
 // One key with echo and line editing off and the signal keys kept, the terminal's own modes
 // back before returning. TCSANOW rather than TCSAFLUSH, so typed-ahead input is never dropped,
-// and whatever arrived with the key is taken into the queue before the modes go back: the
-// terminal would otherwise hand it to the next line read as one line, unechoed and unedited.
+// and whatever arrived with the key is taken into the queue as typed ahead: the terminal would
+// otherwise hand it to the next line read as one line, unechoed and unedited.
 int termkey() {
     termios own;
     if (tcgetattr(STDIN_FILENO, &own) != 0) {
@@ -293,11 +298,12 @@ int termkey() {
     tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
     int k = keybyte(-1);
     if (k == ESC) k = afterescape();
-    for (int i = 0; i < MAXRETRY && fill(0, true) > 0; ++i) {
-    }
     // Cleared first, so a resume that slips in between cannot bring the key modes back.
     keymodeon = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+    // Whatever the terminal still holds from the key mode it now hands over at once, as one
+    // line, before anything typed from here on: all of it was typed ahead.
+    fill(0, true);
     disarm();
     return k < 0 ? KEY_EOF : k;
 }
@@ -326,7 +332,10 @@ bool streambuffered() {
 
 bool inputwaits() {
     if (isterm(stdin) ? qhead < qtail : streambuffered()) return false;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
+    // A stream without a descriptor cannot be asked: flushing costs nothing there.
+    const int fd = fileno(stdin);
+    if (fd < 0) return true;
+    pollfd p{fd, POLLIN, 0};
     // Ready, at its end or failed: the read will not wait.
     return poll(&p, 1, 0) <= 0;
 }

@@ -203,8 +203,12 @@ def pg():
 PREAMBLE = """\
 BOLTSPEC.DAT - the thread table of threadfind
 
-threadfind reads this file from the current directory when it starts. Lines
-up to the marker line below are this description, which the program skips.
+When it starts, threadfind reads the BOLTSPEC.DAT of the current directory,
+so that a table of your own always wins, and where there is none there, the
+one installed with the program: share/threadfind/BOLTSPEC.DAT beside its
+bin/ folder (/usr/share/threadfind/ for /usr/bin/threadfind), or the folder
+of threadfind.exe on Windows. Lines up to the marker line below are this
+description, which the program skips.
 After the marker: one record line per thread, comment lines that begin with
 ";", empty lines, and a closing ENDOFDATA line. At most 500 records.
 
@@ -253,7 +257,7 @@ position of its field, as in this line:
 
   0         1         2         3         4
   01234567890123456789012345678901234567890
-  1/4 UNC     0.2500   6.35000 20.000 1.2700
+  1/4 UNC     0.2500  6.35000 20.000 1.2700
 
 A thread's number in a listing is its position among the record lines, from
 0. A line added after the last family, just before ENDOFDATA, leaves every

@@ -63,9 +63,10 @@ bool literalonly(const char* s) {
 // only (d, i and the floating letters). C libraries differ on the undefined ones: mingw-w64's
 // printf puts a blank before "% u".
 bool flagfits(char flag, char conv) {
-    if (flag == '#') return std::strchr("oxXaAeEfFgG", conv) != nullptr;
-    if (flag == '0') return conv != 'c' && conv != 's';
-    if (flag == '+' || flag == ' ') return std::strchr("diaAeEfFgG", conv) != nullptr;
+    if (flag == '#') return std::strchr(ALTCONVS, conv) != nullptr;
+    if (flag == '0')
+        return std::strchr(INTCONVS, conv) != nullptr || std::strchr(FLOATCONVS, conv) != nullptr;
+    if (flag == '+' || flag == ' ') return std::strchr(SIGNCONVS, conv) != nullptr;
     return true;
 }
 
@@ -108,7 +109,7 @@ bool parsetype(const char* type, int code, convspec* cs) {
             if (letter == nullptr) return false;
             cs->conv = *letter;
             cs->trail = letter + 1;
-            cs->rebuilt = true;
+            cs->fewest = true;
             return true;
         }
         // Without "%" the whole text is the conversion that follows the "%" the kit adds.
@@ -169,9 +170,10 @@ void buildformat(char (&fmt)[FORMATSIZE], const convspec& cs, const char* length
 
 float tofloat(double d) {
     // Doubles from here up round to infinity (the tie at 2^128 - 2^103 goes to the even 2^128).
-    constexpr double OVERFLOW = 0x1.ffffffp127;
+    constexpr double ROUNDSTOINF = 0x1.ffffffp127;
     if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
-    if (std::fabs(d) >= OVERFLOW) return std::copysign(std::numeric_limits<float>::infinity(), d);
+    if (std::fabs(d) >= ROUNDSTOINF)
+        return std::copysign(std::numeric_limits<float>::infinity(), d);
     if (std::fabs(d) > FLT_MAX) return std::copysign(FLT_MAX, static_cast<float>(d > 0 ? 1 : -1));
     return static_cast<float>(d);
 }
@@ -209,7 +211,7 @@ void storebits(void* value, int bits, std::uint64_t v) {
     }
 }
 
-std::int32_t sext(std::uint64_t bits, int width) {
+std::int32_t signextend(std::uint64_t bits, int width) {
     const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
     const std::uint64_t sign = std::uint64_t{1} << (width - 1);
     const std::uint64_t v = bits & mask;

@@ -31,14 +31,46 @@ struct vtype {
     std::int8_t longer;
 };
 
-// The conversion letters that print an integer, and those that print a float or a double.
-constexpr const char* INTCONVS = "diouxX";
-constexpr const char* FLOATCONVS = "aAeEfFgG";
+// The letter sets of type texts, each named once. The conversion letters (what can stand after
+// the flags, width, precision and length of a conversion):
+constexpr const char INTCONVS[] = "diouxX";      // print an integer
+constexpr const char CHARCONVS[] = "cdiouxX";    // print a character: itself, or its code
+constexpr const char TEXTCONVS[] = "s";          // print a text
+constexpr const char FLOATCONVS[] = "aAeEfFgG";  // print a float or a double
+constexpr const char ALTCONVS[] = "oxXaAeEfFgG"; // take the "#" flag
+constexpr const char SIGNCONVS[] = "diaAeEfFgG"; // take the "+" and " " flags: the signed ones
+// The letters that classify a text (cf), and the marks of a printed exponent:
+constexpr const char CHARLETTERS[] = "c";       // a character, whatever else stands
+constexpr const char TEXTLETTERS[] = "s";       // a text, unless a character
+constexpr const char FLOATLETTERS[] = "eEfFgG"; // floating; the first is the conversion letter
+constexpr const char UNSIGNEDLETTERS[] = "u";   // an unsigned integer
+constexpr const char SIGNEDLETTERS[] = "di";    // a signed integer
+constexpr const char SHORTLETTERS[] = "h";      // one step shorter
+constexpr const char LONGLETTERS[] = "lL";      // one step longer
+constexpr const char EXPONENTMARKS[] = "eE";    // a printed number has an exponent
+
+// True when every character of part stands in one of the two sets.
+constexpr bool within(const char* part, const char* set, const char* other = "") {
+    const auto in = [](char c, const char* s) {
+        while (*s != '\0' && *s != c)
+            ++s;
+        return *s != '\0';
+    };
+    for (; *part != '\0'; ++part) {
+        if (!in(*part, set) && !in(*part, other)) return false;
+    }
+    return true;
+}
+static_assert(within(INTCONVS, CHARCONVS) && within(FLOATLETTERS, FLOATCONVS) &&
+                  within(SIGNEDLETTERS, INTCONVS),
+              "the narrower letter sets lie inside the wider ones");
+static_assert(within(ALTCONVS, INTCONVS, FLOATCONVS) && within(SIGNCONVS, INTCONVS, FLOATCONVS),
+              "only number conversions take \"#\", \"+\" or \" \"");
 
 // The ten value types, in the order of their codes.
 inline constexpr vtype VTYPES[] = {
-    {VT_CHAR, 8, true, false, false, "cdiouxX", VT_CHAR, VT_CHAR},
-    {VT_STR, 0, false, false, false, "s", VT_STR, VT_STR},
+    {VT_CHAR, 8, true, false, false, CHARCONVS, VT_CHAR, VT_CHAR},
+    {VT_STR, 0, false, false, false, TEXTCONVS, VT_STR, VT_STR},
     {VT_SHORT, 16, true, false, false, INTCONVS, VT_SHORT, VT_INT},
     {VT_USHORT, 16, false, false, false, INTCONVS, VT_USHORT, VT_UINT},
     {VT_INT, 16, true, false, true, INTCONVS, VT_SHORT, VT_LONG},
@@ -86,10 +118,10 @@ constexpr std::size_t PRINTEDSIZE =
 // two-letter length ("ll"), the conversion letter and the NUL.
 constexpr std::size_t FORMATSIZE = 1 + FLAGCOUNT + FIELDDIGITS + 1 + FIELDDIGITS + 2 + 1 + 1;
 
-// The conversion letter of a floating type text: its first of "eEfFgG", which also makes cf
+// The conversion letter of a floating type text: its first of FLOATLETTERS, which also make cf
 // classify it as floating; null when it holds none.
 inline const char* floatletter(const char* type) {
-    return std::strpbrk(type, "eEfFgG");
+    return std::strpbrk(type, FLOATLETTERS);
 }
 
 // A type text taken apart into the pieces that the printer rebuilds its format from.
@@ -101,7 +133,7 @@ struct convspec {
     int width;                 // -1 when none is given
     int prec;                  // -1 when none is given
     char conv;                 // the conversion letter
-    bool rebuilt;              // floating text without "%": lead dropped, precision from ndp
+    bool fewest; // a floating text without "%": printed with ndp's fewest decimals, lead dropped
 };
 
 // Takes a type text of the given code (0 to 9) apart. False when it cannot print a value of that
@@ -112,6 +144,12 @@ bool parsetype(const char* type, int code, convspec* cs);
 // Writes the conversion of cs into fmt with the given length modifier ("", "ll").
 void buildformat(char (&fmt)[FORMATSIZE], const convspec& cs, const char* length);
 
+// The printed text of the value at value (any code but VT_STR) as vpr writes it after the
+// label: what fputs writes, with the line end that a "\n" before a bare floating conversion
+// asks for. cs is parsetype's for type and code.
+void showvalue(char (&text)[PRINTEDSIZE], const void* value, const char* type, std::int8_t code,
+               convspec cs);
+
 // The nearest float to d; beyond the float range an infinity of d's sign.
 float tofloat(double d);
 
@@ -119,8 +157,9 @@ float tofloat(double d);
 // not finite. Exact for every finite double.
 std::uint64_t lowbits(double d);
 
-// The low bits of a 64-bit pattern read as a signed number of the given width (8, 16 or 32).
-std::int32_t sext(std::uint64_t bits, int width);
+// The low bits of a 64-bit pattern read as a signed number of the given width (8, 16 or 32),
+// its top bit the sign.
+std::int32_t signextend(std::uint64_t bits, int width);
 
 // The bit pattern of the integer of the given width (8, 16 or 32) at value.
 std::uint64_t loadbits(const void* value, int bits);

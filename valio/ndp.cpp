@@ -19,6 +19,32 @@ constexpr std::size_t TRIALSIZE = 1 + (DBL_MAX_10_EXP + 1) + 1 + MAXTRIAL + 1;
 
 constexpr double TOLERANCE = 1e-9;
 
+// The answers for the last values asked about. A prompt shows the same few defaults again and
+// again, and each answer costs up to ten formatted trials; the answer depends only on the
+// value's bits, whether it is a float, and the conversion letter.
+struct seen {
+    std::uint64_t bits;
+    char letter;
+    bool single;
+    std::int8_t places; // -1: the entry is empty
+};
+constexpr std::size_t SEENMAX = 16; // the program's few defaults and mantissas, with room
+seen answers[SEENMAX] = {};
+std::size_t nextanswer = 0; // the entry the next new answer replaces, round in turn
+
+int trials(const char* fmt, bool single, float f, double d) {
+    char text[TRIALSIZE];
+    for (int p = 0; p <= MAXTRIAL; ++p) {
+        std::snprintf(text, sizeof text, fmt, p, d);
+        const double back = std::strtod(text, nullptr);
+        const double diff =
+            single ? static_cast<double>(f) - static_cast<double>(tofloat(back)) : d - back;
+        // Written so that a difference that is not a number ends the search too.
+        if (!(std::fabs(diff) >= TOLERANCE)) return p;
+    }
+    return MAXTRIAL + 1;
+}
+
 } // namespace
 
 int ndp(const void* value, const char* type) {
@@ -28,24 +54,25 @@ int ndp(const void* value, const char* type) {
     char fmt[] = "%.*f";
     if (letter != nullptr) fmt[3] = *letter;
 
-    float single = 0;
-    double wide = 0;
-    if (code == VT_FLOAT) {
-        std::memcpy(&single, value, sizeof single);
-        wide = single;
+    const bool single = code == VT_FLOAT;
+    float f = 0;
+    double d = 0;
+    std::uint64_t bits = 0;
+    if (single) {
+        std::memcpy(&f, value, sizeof f);
+        d = f;
+        bits = loadbits(value, 32);
     } else {
-        std::memcpy(&wide, value, sizeof wide);
+        std::memcpy(&d, value, sizeof d);
+        std::memcpy(&bits, value, sizeof bits);
     }
 
-    char text[TRIALSIZE];
-    for (int p = 0; p <= MAXTRIAL; ++p) {
-        std::snprintf(text, sizeof text, fmt, p, wide);
-        const double back = std::strtod(text, nullptr);
-        const double diff = code == VT_FLOAT
-                                ? static_cast<double>(single) - static_cast<double>(tofloat(back))
-                                : wide - back;
-        // Written so that a difference that is not a number ends the search too.
-        if (!(std::fabs(diff) >= TOLERANCE)) return p;
+    for (const seen& a : answers) {
+        if (a.places >= 0 && a.bits == bits && a.letter == fmt[3] && a.single == single)
+            return a.places;
     }
-    return MAXTRIAL + 1;
+    const int places = trials(fmt, single, f, d);
+    answers[nextanswer] = {bits, fmt[3], single, static_cast<std::int8_t>(places)};
+    nextanswer = (nextanswer + 1) % SEENMAX;
+    return places;
 }

@@ -1,6 +1,8 @@
 // The console value kit: classify a type text, count decimals, print a value, prompt for one.
 // Knows nothing of threads and nothing of the terminal's modes; reads standard input, writes
 // standard output.
+// What it has worked out once (ndp's answers, the prompts' default texts) it keeps in small fixed
+// tables for the next call with the same value, so one caller at a time uses it.
 //
 // A type text is a printf-like conversion, with or without its "%": "lf", "%.2lf\n", "hu", "s".
 // Only its letters decide the type (cf); the printer rebuilds every format it hands to the C

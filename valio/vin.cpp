@@ -1,6 +1,8 @@
 // The value prompt: label, the default in brackets with its unit, one reply line read and parsed
 // into the caller's variable, or the default when the reply yields no value.
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,35 @@ const char* skipspace(const char* s) {
     while (isws(*s))
         ++s;
     return s;
+}
+
+// The default texts of the last prompts, as the printer showed them. A program asks with the
+// same few defaults again and again, and a floating default's text costs a search for its
+// fewest decimals; the text depends only on the type text and the converted default's bytes.
+struct shown {
+    char type[TYPEMAX + 1];
+    unsigned char bits[VALUESIZE];
+    char text[PRINTEDSIZE];
+    bool used;
+};
+constexpr std::size_t SHOWNMAX = 8; // the program's five defaults, with room
+shown texts[SHOWNMAX] = {};
+std::size_t nexttext = 0; // the entry the next new text replaces, round in turn
+
+// The default's text for the type text (one that parsetype took, so at most TYPEMAX long).
+const char* defaulttext(const char* type, std::int8_t code, const convspec& cs,
+                        const unsigned char (&bits)[VALUESIZE]) {
+    for (const shown& e : texts) {
+        if (e.used && std::memcmp(e.bits, bits, sizeof bits) == 0 && std::strcmp(e.type, type) == 0)
+            return e.text;
+    }
+    shown& e = texts[nexttext];
+    nexttext = (nexttext + 1) % SHOWNMAX;
+    std::snprintf(e.type, sizeof e.type, "%s", type);
+    std::memcpy(e.bits, bits, sizeof bits);
+    showvalue(e.text, bits, type, code, cs);
+    e.used = true;
+    return e.text;
 }
 
 // The program's reader of reply bytes; null for the kit's own.
@@ -79,6 +110,62 @@ bool isalnum09(char c) {
     return isdigit09(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool ishexdigit(char c) {
+    return isdigit09(c) || (lower(c) >= 'a' && lower(c) <= 'f');
+}
+
+// Moves *s past the lower-case word w, in any case; false at the first character that differs.
+bool skipword(const char** s, const char* w) {
+    for (; *w != '\0'; ++w, ++*s) {
+        if (lower(**s) != *w) return false;
+    }
+    return true;
+}
+
+// Whether the formatted-input floating conversion finds a number at the start of s. It takes
+// the longest text that could begin a number, and finds none when that text holds no number
+// even where strtod would read one from a part of it: "0x" alone (strtod: 0), "infin" (an
+// infinity), a sign or "." alone. "2.5e" is a number: the digits before the "e" make one.
+bool holdsnumber(const char* s) {
+    s = skipspace(s);
+    if (*s == '+' || *s == '-') ++s;
+    if (lower(*s) == 'n') return skipword(&s, "nan");
+    if (lower(*s) == 'i') return skipword(&s, "inf") && (lower(*s) != 'i' || skipword(&s, "inity"));
+    bool hex = false;
+    bool digit = false;
+    if (*s == '0') {
+        ++s;
+        hex = lower(*s) == 'x';
+        if (hex) ++s;
+        digit = !hex;
+    }
+    // The digits (hexadecimal ones before a hexadecimal number's exponent), one point, and the
+    // exponent's letter after a digit, with a sign right after it and digits.
+    const char mark = hex ? 'p' : 'e';
+    bool point = false;
+    bool exponent = false;
+    for (;; ++s) {
+        if (isdigit09(*s) || (hex && !exponent && ishexdigit(*s))) {
+            digit = true;
+        } else if (exponent && lower(s[-1]) == mark && (*s == '+' || *s == '-')) {
+            continue;
+        } else if (digit && !exponent && lower(*s) == mark) {
+            exponent = true;
+            point = true;
+        } else if (!point && *s == '.') {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    // "0x" and a point read as 0; "0x" alone, or a point without digits, as nothing.
+    return digit || (hex && point);
+}
+
 // The payload written in a NaN reply, "nan(payload)": the whole of the text in the parentheses
 // read as strtoull reads a number of base 0 (decimal, 0x hex, 0 octal). Zero when there is none.
 std::uint64_t nanpayload(const char* s) {
@@ -111,6 +198,98 @@ template <typename Float, typename Bits> Float replynan(const char* reply, int p
     return x;
 }
 
+// A short decimal number read without strtod, exactly as strtod rounds it: its digits as a whole
+// number m and a power of ten k, each held exactly (m below 2^53 for a double, 2^24 for a float;
+// |k| up to 22 and 10, the powers of ten those widths hold), so that one multiplication or
+// division, rounded once, gives the nearest value. Most replies ("0.25", "20", "1e-3") are such.
+struct decimal {
+    std::uint64_t digits; // m, the significant digits
+    int power;            // k
+    bool negative;
+};
+
+// The most significant digits that m takes; more go to strtod.
+constexpr int DIGITSMAX = 19; // 10^19 - 1 still fits in 64 bits
+// An exponent's digits stop counting here: such a number is far outside the quick range anyway.
+constexpr int EXPONENTCAP = 10000;
+
+// Reads the number at the start of s (after white space, as strtod does) into *d; false for
+// what only strtod reads: hexadecimal numbers, infinities, NaNs, more than DIGITSMAX digits.
+bool readdecimal(const char* s, decimal* d) {
+    s = skipspace(s);
+    d->negative = *s == '-';
+    if (*s == '+' || *s == '-') ++s;
+    if (*s == '0' && lower(s[1]) == 'x') return false;
+    std::uint64_t m = 0;
+    int count = 0;    // significant digits taken into m
+    int power = 0;    // minus the fraction digits taken
+    bool any = false; // a digit at all
+    for (; isdigit09(*s); ++s) {
+        any = true;
+        if (m == 0 && *s == '0') continue;
+        if (++count > DIGITSMAX) return false;
+        m = m * 10 + static_cast<std::uint64_t>(*s - '0');
+    }
+    if (*s == '.') {
+        for (++s; isdigit09(*s); ++s) {
+            any = true;
+            --power;
+            if (m == 0 && *s == '0') continue;
+            if (++count > DIGITSMAX) return false;
+            m = m * 10 + static_cast<std::uint64_t>(*s - '0');
+        }
+    }
+    if (!any) return false;
+    // An exponent counts only with a digit in it; "2.5e" is 2.5.
+    if (lower(*s) == 'e') {
+        const char* e = s + 1;
+        const bool down = *e == '-';
+        if (*e == '+' || *e == '-') ++e;
+        if (isdigit09(*e)) {
+            int x = 0;
+            for (; isdigit09(*e); ++e) {
+                if (x < EXPONENTCAP) x = x * 10 + (*e - '0');
+            }
+            power += down ? -x : x;
+        }
+    }
+    d->digits = m;
+    d->power = power;
+    return true;
+}
+
+// The powers of ten that a double holds exactly, 10^0 to 10^22.
+constexpr double TENS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int TENSMAX = 22;
+constexpr int FLOATTENSMAX = 10; // 10^10 < 2^24 * 2^10: a float holds 10^0 to 10^10 exactly
+static_assert(FLT_EVAL_METHOD == 0, "float and double arithmetic rounds at their own width");
+
+// The double of the reply's number, as strtod reads it.
+double readdouble(const char* reply) {
+    decimal d;
+    if (readdecimal(reply, &d) && d.digits <= (std::uint64_t{1} << 53) && d.power >= -TENSMAX &&
+        d.power <= TENSMAX) {
+        const auto m = static_cast<double>(d.digits);
+        const double x = d.power < 0 ? m / TENS[-d.power] : m * TENS[d.power];
+        return d.negative ? -x : x;
+    }
+    return std::strtod(reply, nullptr);
+}
+
+// The float of the reply's number, as strtof reads it.
+float readfloat(const char* reply) {
+    decimal d;
+    if (readdecimal(reply, &d) && d.digits <= (std::uint64_t{1} << 24) &&
+        d.power >= -FLOATTENSMAX && d.power <= FLOATTENSMAX) {
+        const auto m = static_cast<float>(d.digits);
+        const auto ten = static_cast<float>(TENS[d.power < 0 ? -d.power : d.power]);
+        const float x = d.power < 0 ? m / ten : m * ten;
+        return d.negative ? -x : x;
+    }
+    return std::strtof(reply, nullptr);
+}
+
 // Parses the reply as the code's scanf conversion would and stores the value; false when the
 // reply yields none. Numbers out of range are narrowed rather than left to scanf, for which
 // they are undefined: integers keep their low bits, a float beyond its range is an infinity.
@@ -121,20 +300,16 @@ bool storereply(void* value, const vtype& t, const char* reply) {
         return true;
     }
     if (t.floating) {
-        // Whether the reply holds a number is scanf's call: it matches the longest text that
-        // could begin a number, so "0x" or "infin" give no conversion, where strtod would read
-        // a 0 or an infinity. The match is made without storing anything (an overflowing
-        // conversion into an object is undefined); the value then comes from strtod or strtof,
-        // which read the same number and give an infinity of its sign beyond the range.
-        int matched = -1;
-        std::sscanf(reply, "%*f%n", &matched);
-        if (matched < 0) return false;
+        // The value is read as strtod or strtof read it, with an infinity of its sign beyond the
+        // range; whether there is one is the formatted input's call, which strtod alone would
+        // answer otherwise for "0x" or "infin".
+        if (!holdsnumber(reply)) return false;
         if (t.code == VT_FLOAT) {
-            float x = std::strtof(reply, nullptr);
+            float x = readfloat(reply);
             if (std::isnan(x)) x = replynan<float, std::uint32_t>(reply, 22);
             std::memcpy(value, &x, sizeof x);
         } else {
-            double x = std::strtod(reply, nullptr);
+            double x = readdouble(reply);
             if (std::isnan(x)) x = replynan<double, std::uint64_t>(reply, 51);
             std::memcpy(value, &x, sizeof x);
         }
@@ -175,9 +350,11 @@ void vin(const char* label, void* value, const char* type, double def, const cha
         std::puts("VIN ERROR");
         return;
     }
-    alignas(double) unsigned char shown[VALUESIZE];
-    storedefault(shown, *t, def);
-    vpr("", shown, type);
+    // The default as the printer shows it with the empty label; its unused bytes zero, so that
+    // the same default always has the same bytes.
+    alignas(double) unsigned char bits[VALUESIZE] = {};
+    storedefault(bits, *t, def);
+    std::fputs(defaulttext(type, code, cs, bits), stdout);
     if (unit[0] != '\0') {
         std::putchar(' ');
         std::fputs(unit, stdout);

@@ -19,7 +19,8 @@ namespace {
 constexpr int NORMALISEMAX = 8;
 
 // Appends n characters of a type text's literal text at text[*len], a doubled "%" as one.
-void putlit(char (&text)[PRINTEDSIZE], std::size_t* len, const char* s, std::size_t n) {
+template <std::size_t N>
+void putlit(char (&text)[N], std::size_t* len, const char* s, std::size_t n) {
     for (std::size_t i = 0; i < n && *len + 1 < sizeof text; ++i) {
         text[(*len)++] = s[i];
         if (s[i] == '%' && i + 1 < n && s[i + 1] == '%') ++i;
@@ -29,10 +30,10 @@ void putlit(char (&text)[PRINTEDSIZE], std::size_t* len, const char* s, std::siz
 
 // Writes a type text's literal text to standard output, a doubled "%" as one.
 void writelit(const char* s, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        std::putchar(s[i]);
-        if (s[i] == '%' && i + 1 < n && s[i + 1] == '%') ++i;
-    }
+    char lit[TYPEMAX + 1]; // a literal text is part of a type text
+    std::size_t len = 0;
+    putlit(lit, &len, s, n);
+    std::fputs(lit, stdout);
 }
 
 // Formats at text[*len] and moves *len past what was written.
@@ -166,7 +167,7 @@ void separate(char (&text)[PRINTEDSIZE], std::size_t anchorlen) {
 void putint(char (&text)[PRINTEDSIZE], std::size_t* len, const convspec& cs, const vtype& t,
             const void* value) {
     const std::uint64_t raw = loadbits(value, t.bits);
-    const long long sv = t.issigned ? sext(raw, t.bits) : static_cast<long long>(raw);
+    const long long sv = t.issigned ? signextend(raw, t.bits) : static_cast<long long>(raw);
     const int handed = std::max(t.bits, VTYPES[VT_INT].bits);
     const unsigned long long mask = (1ULL << handed) - 1;
     const unsigned long long bits = static_cast<unsigned long long>(sv) & mask;
@@ -194,27 +195,11 @@ void printtext(const convspec& cs, const char* value) {
 
 } // namespace
 
-void vpr(const char* label, const void* value, const char* type) {
-    const std::int8_t code = cf(type);
-    convspec cs;
-    if (!parsetype(type, code, &cs)) {
-        std::puts("vpr ERROR");
-        return;
-    }
-    const vtype& t = VTYPES[code]; // parsetype takes only the ten codes
-    if (label[0] != '\0') {
-        std::fputs(label, stdout);
-        std::fputs(" = ", stdout);
-    }
-    if (code == VT_STR) {
-        // The type text's literal text is printed whole, so a "\n" in it always shows.
-        printtext(cs, static_cast<const char*>(value));
-        return;
-    }
-
-    char text[PRINTEDSIZE];
+void showvalue(char (&text)[PRINTEDSIZE], const void* value, const char* type, std::int8_t code,
+               convspec cs) {
+    const vtype& t = VTYPES[code];
     std::size_t len = 0;
-    if (!cs.rebuilt) putlit(text, &len, cs.lead, cs.leadlen);
+    if (!cs.fewest) putlit(text, &len, cs.lead, cs.leadlen);
     text[len] = '\0';
     double v = 0;
     if (t.floating) {
@@ -225,7 +210,7 @@ void vpr(const char* label, const void* value, const char* type) {
         } else {
             std::memcpy(&v, value, sizeof v);
         }
-        if (cs.rebuilt) cs.prec = ndp(value, type);
+        if (cs.fewest) cs.prec = ndp(value, type);
         if (std::isfinite(v)) {
             putfloat(text, &len, cs, v);
         } else {
@@ -239,15 +224,41 @@ void vpr(const char* label, const void* value, const char* type) {
 
     // Any "e" or "E" starts the rewrite, even one of the literal text; an infinity or a NaN keeps
     // its first text, since it has no exponent to normalise.
-    if (t.floating && std::strpbrk(text, "eE") != nullptr && std::isfinite(v)) {
+    if (t.floating && std::strpbrk(text, EXPONENTMARKS) != nullptr && std::isfinite(v)) {
         anchorlen = code == VT_FLOAT ? engineer<float>(text, v, cs.trail)
                                      : engineer<double>(text, v, cs.trail);
     }
     if (t.separators) separate(text, anchorlen);
 
     // A "\n" that stood before a bare floating conversion was dropped with the text before it.
-    const bool addline = std::strchr(type, '\n') != nullptr && std::strchr(text, '\n') == nullptr;
+    // The text is what fputs writes, up to a NUL that a "%c" of 0 left in it.
+    if (std::strchr(type, '\n') != nullptr && std::strchr(text, '\n') == nullptr) {
+        len = std::strlen(text);
+        if (len + 1 < sizeof text) { // always: the literal text around the number is one TYPEMAX
+            text[len] = '\n';
+            text[len + 1] = '\0';
+        }
+    }
+}
+
+void vpr(const char* label, const void* value, const char* type) {
+    const std::int8_t code = cf(type);
+    convspec cs;
+    if (!parsetype(type, code, &cs)) {
+        std::puts("vpr ERROR");
+        return;
+    }
+    if (label[0] != '\0') {
+        std::fputs(label, stdout);
+        std::fputs(" = ", stdout);
+    }
+    if (code == VT_STR) {
+        // The type text's literal text is printed whole, so a "\n" in it always shows.
+        printtext(cs, static_cast<const char*>(value));
+        return;
+    }
+    char text[PRINTEDSIZE];
+    showvalue(text, value, type, code, cs);
     // fputs writes the text unchanged, "%" and all, as printf with "%s" would.
     std::fputs(text, stdout);
-    if (addline) std::putchar('\n');
 }

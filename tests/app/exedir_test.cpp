@@ -1,11 +1,13 @@
-// Unit tests for the running executable's folder, from which the installed table is found: the
-// folder that holds this test program, whatever the current directory, and a buffer too small
-// for the program's path, which gives no folder at all rather than a cut one.
+// Unit tests for the running executable's folder and the installed table's path joined to it:
+// the folder that holds this test program, whatever the current directory, and buffers too small
+// for the program's path or the table's, which give no path at all rather than a cut one and
+// are never written past their size.
 #include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app/table.h"
 #include "files.h"
 #include "platform/exepath.h"
 
@@ -51,5 +53,48 @@ TEST(ExeDir, TooSmallGivesNothing) {
     EXPECT_TRUE(exedir(&exact[0], program + 1));
     EXPECT_EQ(std::string(exact.c_str()), std::string(full));
 }
+
+// Bytes past the size handed over, which must come back as they went in.
+constexpr std::size_t GUARD = 64;
+
+struct pathcase {
+    const char* name;
+    long extra; // the size handed over, less the length of the whole path
+    bool fits;
+};
+
+void PrintTo(const pathcase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InstalledTable : public testing::TestWithParam<pathcase> {};
+
+TEST_P(InstalledTable, WholeOrNothingWithinSize) {
+    const pathcase& c = GetParam();
+    char folder[BIG];
+    ASSERT_TRUE(exedir(folder, sizeof folder));
+    const std::string want = std::string(folder) + THREADFIND_TABLE_FROM_BIN + DATAFILE;
+    const std::size_t size = static_cast<std::size_t>(static_cast<long>(want.size()) + c.extra);
+    // The folder is asked of the system as the program's whole path, which must fit too: where
+    // the table's name is the shorter (a table beside the program), a path that would fit
+    // exactly is not found.
+    const std::size_t program = std::string(folder).size() + std::string(TEST_PROGRAM_NAME).size();
+    const bool fits = c.fits && size > program;
+    std::string buf(size + GUARD, 'x');
+    EXPECT_EQ(installedtable(&buf[0], size), fits);
+    EXPECT_EQ(std::string(buf.c_str()), fits ? want : std::string());
+    EXPECT_EQ(buf.substr(size), std::string(GUARD, 'x')) << "written past the size";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, InstalledTable,
+    testing::Values(pathcase{"RoomToSpare", 40, true}, pathcase{"ExactFit", 1, true},
+                    // The path without its terminator, or one character cut, names another file.
+                    pathcase{"NoRoomForTerminator", 0, false}, pathcase{"OneShort", -1, false},
+                    // Only the folder's part fits: the table's name must not be cut into it.
+                    pathcase{"NameCutInHalf", -6, false},
+                    pathcase{"FolderAndLayoutOnly",
+                             -static_cast<long>(std::char_traits<char>::length(DATAFILE)), false}),
+    [](const testing::TestParamInfo<pathcase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -54,10 +54,10 @@ class Loader : public testing::TestWithParam<filecase> {};
 TEST_P(Loader, FillsTableFromFixture) {
     const filecase& c = GetParam();
     const std::string path = std::string(FIXTURE_DIR) + "/" + c.file;
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr) << path;
     fillgarbage(); // a load starts from an empty table
-    std::string out = capture([&] { EXPECT_TRUE(loadtable(f)); }).out;
+    std::string out = capture([&] { EXPECT_EQ(loadfile(f), LOADED); }).out;
     std::fclose(f);
     EXPECT_EQ(out, ""); // the loader itself writes nothing
     ASSERT_EQ(nthreads, static_cast<int>(c.recs.size()));
@@ -143,7 +143,7 @@ std::FILE* streamof(const std::string& bytes) {
 
 TEST(LoaderCapacity, ExactlyFullTableLoads) {
     std::FILE* f = streamof(bigtable(MAXTHREADS));
-    EXPECT_TRUE(loadtable(f));
+    EXPECT_EQ(loadfile(f), LOADED);
     std::fclose(f);
     EXPECT_EQ(nthreads, MAXTHREADS);
     EXPECT_STREQ(threads[0].name, "T0          ");
@@ -152,7 +152,7 @@ TEST(LoaderCapacity, ExactlyFullTableLoads) {
 
 TEST(LoaderCapacity, OneRecordMoreIsRefused) {
     std::FILE* f = streamof(bigtable(MAXTHREADS + 1));
-    std::string out = capture([&] { EXPECT_FALSE(loadtable(f)); }).out;
+    std::string out = capture([&] { EXPECT_EQ(loadfile(f), OVERFULL); }).out;
     std::fclose(f);
     EXPECT_EQ(out, "");
     EXPECT_EQ(nthreads, MAXTHREADS);
@@ -161,7 +161,7 @@ TEST(LoaderCapacity, OneRecordMoreIsRefused) {
 
 TEST(LoaderCapacity, EmptyStreamLoadsNothing) {
     std::FILE* f = streamof("");
-    EXPECT_TRUE(loadtable(f));
+    EXPECT_EQ(loadfile(f), LOADED);
     std::fclose(f);
     EXPECT_EQ(nthreads, 0);
 }
@@ -184,6 +184,36 @@ TEST(ReadData, LoadsFromCurrentDirectoryAndClosesFile) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(nthreads, 1);
     EXPECT_EQ(freefd(), before);
+}
+
+// A Ctrl-Z in a record line ends the table there on every platform, also far into a file with
+// CR LF line ends, where a C library's text mode has line ends to translate before it.
+TEST(ReadData, CtrlZFarIntoCrLfTableEndsIt) {
+    scratchdir dir;
+    const std::string head = "STARTOFDATA\r\n";
+    std::string table = head;
+    char line[64]; // one record line of 41 characters, CR LF and terminator
+    std::size_t len = 0;
+    for (int i = 0; i < 300; ++i) {
+        len = static_cast<std::size_t>(
+            std::snprintf(line, sizeof line, "T%-11d0.2500   6.350  20.00  1.270\r\n", i));
+        table += line;
+    }
+    // Past the first read block of a C library, just before the diameter in millimetres of
+    // record 185.
+    const int cut = 185;
+    table.insert(head.size() + static_cast<std::size_t>(cut) * len + 20, "\x1a");
+    writefile(DATAFILE, table);
+    unsigned char r = 9;
+    std::string out = capture([&] { r = readdata(); }).out;
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(out, "");
+    // The records before it, and the one it cuts short with its fields from there on 0.
+    ASSERT_EQ(nthreads, cut + 1);
+    EXPECT_STREQ(threads[cut].name, "T185        ");
+    EXPECT_EQ(threads[cut].diam_in, 0.25);
+    EXPECT_EQ(threads[cut].diam_mm, 0.0);
+    EXPECT_EQ(threads[cut].pitch_tpi, 0.0);
 }
 
 TEST(ReadData, MissingFileGivesMessageBellAndOne) {

@@ -57,9 +57,9 @@ shipped readshipped() {
             s.records.push_back(line);
         }
     }
-    if (std::FILE* f = std::fopen(BOLTSPEC_PATH, "r")) {
+    if (std::FILE* f = std::fopen(BOLTSPEC_PATH, "rb")) {
         s.opened = true;
-        s.fits = loadtable(f);
+        s.fits = loadfile(f) == LOADED;
         std::fclose(f);
     }
     return s;

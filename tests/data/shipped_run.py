@@ -2,8 +2,8 @@
 # Runs threadfind on the shipped table, one search at a time (the defaults of the diameter
 # searches, and a lead screw, an ACME screw and a conduit thread), and compares the whole
 # dialogue, byte for byte, with the threads that each search must find; the manual page's
-# sample listing must be what the program writes.
-# Usage: shipped_run.py THREADFIND DATA_DIR MANPAGE
+# sample listing and the README's short session must be what the program writes.
+# Usage: shipped_run.py THREADFIND DATA_DIR MANPAGE README
 
 import subprocess
 import sys
@@ -109,15 +109,25 @@ class ShippedTable(unittest.TestCase):
             self.assertTrue("\n" + line + "\n" in page, f"manual page lacks: {line}")
 
     def test_readme_session_is_the_real_one(self):
-        # The README's short session: A, 0.25, Enter for the default error. Its listing, indented
-        # as a block, runs from the heading's empty line to the next choice prompt.
+        # The README's short session: A, 0.25, Enter for the default error, as a terminal shows
+        # it: the piped dialogue with each reply echoed after its prompt, the block running
+        # from the menu to the next choice prompt, blanks at line ends left out.
         done = self.run_keys("a0.25\n\nq")
         out = done.stdout.decode("ascii", "replace")
-        listed = out[out.index(HEADING) + len(HEADING):out.rindex(PROMPT)]
+        first, second = "Thread diameter [0.138 in] ? ", "Allowable diameter error [1 %] ? "
+        self.assertIn(first + second, out)
+        screen = out.replace(first + second, first + "0.25\n" + second + "\n", 1)
+        screen = screen[:screen.rindex(PROMPT) + len(PROMPT)]
         readme = README.read_text(encoding="utf-8")
-        block = readme[readme.index("pitch (mm)\n\n") + len("pitch (mm)\n\n"):]
-        block = block[:block.index("    " + PROMPT.rstrip())]
-        self.assertEqual(block, "".join("    " + line + "\n" for line in listed.splitlines()))
+        lines = readme[readme.index("## A short session"):].splitlines()
+        block = []
+        for line in lines[lines.index("    " + MENU.splitlines()[0]):]:
+            if line and not line.startswith("    "):
+                break
+            block.append(line[4:])
+        while block and block[-1] == "":
+            block.pop()
+        self.assertEqual(block, [line.rstrip() for line in screen.splitlines()])
 
 
 if __name__ == "__main__":

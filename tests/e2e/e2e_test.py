@@ -2,10 +2,12 @@
 """End-to-end tests of threadfind: run the built program in a scratch directory with a small
 data file and piped input, and compare every byte it writes and its exit code.
 
-Usage: e2e_test.py [--with WORD]... [--crlf] PATH-TO-THREADFIND [unittest arguments]
+Usage: e2e_test.py [--with WORD]... [--crlf] [--table-inside] PATH-TO-THREADFIND [unittest args]
 
 --with puts a word before the program on its command line (an emulator such as wine, one word
-each); --crlf expects the line ends of a Windows program, CR LF, for every line end written.
+each); --crlf expects the line ends of a Windows program, CR LF, for every line end written;
+--table-inside says that the program carries its installed table within itself (the browser
+build), so that a directory without a data file still has a table.
 """
 import os
 import shutil
@@ -17,6 +19,7 @@ import unittest
 PROGRAM = None
 LAUNCHER = []
 CRLF = False
+TABLE_INSIDE = False
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "BOLTSPEC.DAT")
 
 MENU = (b"A - Find thread from diameter in inches\n"
@@ -165,6 +168,8 @@ class SearchTests(Case):
 
 class DataFileTests(Case):
     def test_no_data_file(self):
+        if TABLE_INSIDE:
+            self.skipTest("the program carries its installed table")
         self.check(b"a\n\nq", b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a", datafile=None)
 
     def _table(self, n, start=b"STARTOFDATA\n"):
@@ -190,6 +195,20 @@ class DataFileTests(Case):
                    data=b"no start line here\n" + record_line(b"M6"))
 
 
+class PipedNameTests(Case):
+    """Through a pipe a name is listed with the table's bytes, control characters and all (on
+    a terminal they are shown as "?": tests/tty/names_test.py)."""
+
+    def test_names_bytes_unchanged(self):
+        names = [b"\x1b]2;TITLE\x07", b"\x1b[2J\x1b[H", b"A\x01B\x1fC\x7f", b"TAB\tIN",
+                 b"CR\rIN", b"\x80\x9b\xc3\xa9\xff", b"\x1b[31mRED"]
+        for name in names:
+            with self.subTest(name=name):
+                line = b"  0:  %-12s, 0.2500, 20.0000, 6.3500, 1.2700\n" % name
+                self.check(b"a0.25\n\nq", MENU + ASKED + ASK["a"] + HEADING + line + ASKED,
+                           data=b"STARTOFDATA\n" + record_line(name) + b"ENDOFDATA\n")
+
+
 @unittest.skipUnless(CRLF or "--crlf" in sys.argv, "text-mode input is a Windows matter")
 class TextModeTests(Case):
     """A Windows program reads its input in text mode: CR LF is one line end."""
@@ -212,9 +231,12 @@ class TextModeTests(Case):
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    while args and args[0] in ("--with", "--crlf"):
+    while args and args[0] in ("--with", "--crlf", "--table-inside"):
         if args[0] == "--crlf":
             CRLF = True
+            args = args[1:]
+        elif args[0] == "--table-inside":
+            TABLE_INSIDE = True
             args = args[1:]
         else:
             LAUNCHER.append(args[1])

@@ -30,6 +30,8 @@ FILES = {
     "usr/share/doc/threadfind/changelog.gz": 0o644,
     "usr/share/doc/threadfind/CHANGELOG.md": 0o644,
 }
+# The static program only: lintian's override for its tag on a PIE that names no library.
+OVERRIDES = "usr/share/lintian/overrides/threadfind"
 
 
 def out(cmd, **kw):
@@ -73,8 +75,9 @@ class Deb(unittest.TestCase):
     def test_files_and_modes(self):
         listed = out(["dpkg-deb", "-c", str(self.deb)]).stdout.decode().splitlines()
         files = [l.split()[-1][2:] for l in listed if not l.startswith("d")]  # "./usr/..."
-        self.assertEqual(sorted(files), sorted(FILES))
-        for path, mode in FILES.items():
+        expected = dict(FILES, **({OVERRIDES: 0o644} if STATIC else {}))
+        self.assertEqual(sorted(files), sorted(expected))
+        for path, mode in expected.items():
             with self.subTest(path):
                 self.assertEqual(stat.S_IMODE((self.root / path).stat().st_mode), mode)
         self.assertTrue(all(l.split()[1] == "root/root" for l in listed), listed)
@@ -109,6 +112,8 @@ class Deb(unittest.TestCase):
         report = done.stdout.decode(errors="replace")
         print(report, file=sys.stderr)
         self.assertEqual(done.returncode, 0, report)
+        # The static program's tag is overridden, with the reason beside it, not reported.
+        self.assertNotIn("shared-library-lacks-prerequisites", report)
 
 if __name__ == "__main__":
     args = [a for a in sys.argv[1:] if a != "--lintian"]

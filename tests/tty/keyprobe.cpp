@@ -25,7 +25,16 @@ int main() {
             for (int c = replybyte(); c != EOF && c != '\n'; c = replybyte())
                 if (n + 1 < sizeof line) line[n++] = static_cast<char>(c);
             line[n] = '\0';
-            std::printf("line [%s]\n", line);
+            // Bytes outside printable ASCII as \xNN, so that what the line holds is what shows.
+            std::printf("line [");
+            for (std::size_t i = 0; i < n; ++i) {
+                const unsigned char c = static_cast<unsigned char>(line[i]);
+                if (c >= 0x20 && c < 0x7f)
+                    std::putchar(c);
+                else
+                    std::printf("\\x%02x", c);
+            }
+            std::printf("]\n");
         }
     }
 }

@@ -195,7 +195,10 @@ class ProbeTest(TermTest):
                 before = len(self.probelines())
                 self.pane.tmux("send-keys", "-l", head, ";", "run-shell", "-d", "0.01", ";",
                                "send-keys", "-l", tail + "x")
-                self.pane.wait(lambda: self.probelines()[-1:] == ["key 120 echo 1 icanon 1"],
+                # Waits for the new lines by their count: the last line alone is the previous
+                # row's x until the probe has read this row's keys.
+                self.pane.wait(lambda: len(self.probelines()) >= before + 2 and
+                               self.probelines()[-1] == "key 120 echo 1 icanon 1",
                                f"the codes of {name}")
                 self.assertEqual(self.probelines()[before:],
                                  ["key 0 echo 1 icanon 1", "key 120 echo 1 icanon 1"])
@@ -233,6 +236,8 @@ class ProbeTest(TermTest):
         self.assertEqual(self.pane.finish(), 0)
 
     def test_typed_ahead_keys_are_kept_in_order(self):
+        # Sent one at a time, each part may arrive during a key wait or between two, when the
+        # terminal itself echoes it; so only the probe's own reports are compared, in order.
         self.start()
         self.pane.type("ab")
         self.pane.keys("l")
@@ -241,14 +246,33 @@ class ProbeTest(TermTest):
         self.pane.waittext(r"line \[cd\]$")
         self.pane.keys("q")
         self.assertEqual(self.pane.finish(), 0)
-        out = self.probelines()
-        self.assertEqual(out[:3], ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
-                                   "key 108 echo 1 icanon 1"])
-        # The terminal echoes typed-ahead input as it arrives, so "cd" and its Enter show only
-        # when the line read has put echo back by then, which a loaded machine may not have done.
-        self.assertIn("key 113 echo 1 icanon 1", out)
-        self.assertIn(out[3:out.index("key 113 echo 1 icanon 1")],
-                      [["line? cd", "line [cd]"], ["line?", "line [cd]"], ["line? line [cd]"]])
+        reports = re.findall(r"key \d+ echo \d icanon \d|line \[[^\]]*\]",
+                             "\n".join(self.probelines()))
+        self.assertEqual(reports, ["key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
+                                   "key 108 echo 1 icanon 1", "line [cd]",
+                                   "key 113 echo 1 icanon 1"])
+
+    def test_keys_and_line_in_one_burst(self):
+        # All of it arrives while the first key is awaited, so none of it was echoed: the line
+        # read shows its typed-ahead part as it takes it, and applies the erase character.
+        for name, burst, line, shown in [
+            ("plain", "ablcd\r", "cd", "line? cd"),
+            ("an erase in the line", "ablcx\x7fd\r", "cd", "line? cd"),
+            ("erases past the line's start", "abl\x7f\x7fcd\r", "cd", "line? cd"),
+            ("the line's only character erased", "ablx\x7fcd\r", "cd", "line? cd"),
+            ("an erased two-byte character", "abl\u00e9\x7fcd\r", "cd", "line? cd"),
+            ("an empty line", "abl\r", "", "line?"),
+        ]:
+            with self.subTest(name):
+                self.start()
+                self.pane.type(burst)
+                self.pane.waittext(r"^line \[.*\]$")
+                self.pane.keys("q")
+                self.assertEqual(self.pane.finish(), 0)
+                self.assertEqual(self.probelines()[:6], [
+                    "key 97 echo 1 icanon 1", "key 98 echo 1 icanon 1",
+                    "key 108 echo 1 icanon 1", shown, f"line [{line}]",
+                    "key 113 echo 1 icanon 1"])
 
     def test_setscreen_clears_to_yellow_on_green(self):
         self.start()
@@ -471,6 +495,24 @@ class AppTest(TermTest):
                     self.assertIn(line, out)
                 self.assertNotIn("NOT A VALID OPTION", out)
                 self.assertModesAsBefore()
+
+    def test_typed_ahead_reply_echoed_with_output_redirected(self):
+        # The terminal's own echo shows on the terminal wherever the output goes, and so does
+        # the echo of what was typed ahead; the file gets the program's output alone.
+        self.pane.clear()
+        self.pane.run(f"{APP} > listing.txt")
+        self.assertKeyMode()
+        self.pane.type("a0.2\x7f25\r\rq")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.pane.lines()
+        self.assertEqual(out[1:3], ["0.25", ""])
+        with open(os.path.join(self.dir, "listing.txt")) as f:
+            text = f.read()
+        self.assertIn("? Allowable diameter error [1 %] ? \n", text)
+        self.assertEqual(re.findall(r"^ +\d+: .*$", text, re.M), [
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"])
+        self.assertModesAsBefore()
 
     def test_ctrl_c_ends_with_modes_back(self):
         self.start()

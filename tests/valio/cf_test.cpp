@@ -15,6 +15,11 @@ struct cfcase {
     int code;
 };
 
+// Test names and failures show the row's name; a failing comparison shows the values.
+void PrintTo(const cfcase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Classify : public testing::TestWithParam<cfcase> {};
 
 TEST_P(Classify, CodeAndMessage) {

@@ -2,6 +2,8 @@
 // to the value within 1e-9, a float compared as a float.
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,11 @@ struct ndpcase {
     const char* type;
     int expected;
 };
+
+// Test names and failures show the row's name; a failing comparison shows the values.
+void PrintTo(const ndpcase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Decimals : public testing::TestWithParam<ndpcase> {};
 
@@ -63,4 +70,41 @@ const ndpcase CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Decimals, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<ndpcase>& i) { return i.param.name; });
 
+// One process asks about many values in turn, each more than once: every answer is the value's
+// own, whatever was asked before. The eighths need as many decimals as their exact expansion.
+int eighthdecimals(int k) {
+    return k % 8 == 0 ? 0 : k % 4 == 0 ? 1 : k % 2 == 0 ? 2 : 3;
+}
+
+TEST(DecimalsAgain, EachAnswerIsTheValuesOwn) {
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 1; k <= 40; ++k) {
+            const double d = k / 8.0;
+            const float f = static_cast<float>(d);
+            for (int again = 0; again < 2; ++again) {
+                EXPECT_EQ(ndp(&d, "lf"), eighthdecimals(k)) << k << "/8, round " << round;
+                EXPECT_EQ(ndp(&f, "f"), eighthdecimals(k)) << k << "/8 as a float, round " << round;
+            }
+        }
+    }
+}
+
+TEST(DecimalsAgain, SameBitsOtherLetterOrWidth) {
+    // 1234.5 needs one decimal for f, four for e and five significant digits for g; the float
+    // 0.138's bits, read as a double, are a tiny value that needs none.
+    const double d = 1234.5;
+    const float f = 0.138f;
+    std::uint64_t low = 0;
+    std::memcpy(&low, &f, sizeof f);
+    double tiny = 0;
+    std::memcpy(&tiny, &low, sizeof tiny);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ndp(&d, "lf"), 1);
+        EXPECT_EQ(ndp(&d, "le"), 4);
+        EXPECT_EQ(ndp(&d, "lg"), 5);
+        EXPECT_EQ(ndp(&d, "lE"), 4);
+        EXPECT_EQ(ndp(&f, "f"), 3);
+        EXPECT_EQ(ndp(&tiny, "lf"), 0);
+    }
+}
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -159,6 +160,35 @@ const vincase EDGES[] = {
     {"HexPrefixThenJunkTakesDefault", "X", "lf", 1, "", D(0), "0xg\n", "X [1] ? ", D(1), ""},
     {"InfinityCutShortTakesDefault", "X", "f", 1, "", F(0), "infin\n", "X [1] ? ", F(1), ""},
     {"ExponentWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), "2.5e\n", "X [1] ? ", D(2.5), ""},
+    {"SignedExponentWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), " -.5E+\n", "X [1] ? ",
+     D(-0.5), ""},
+    {"HexFractionExponentWithoutDigits", "X", "lf", 1, "", D(0), "0X1.8p\n", "X [1] ? ", D(1.5),
+     ""},
+    {"HexPrefixThenPointIsZero", "X", "lf", 1, "", D(7), "0x.\n", "X [1] ? ", D(0), ""},
+    {"PointAloneTakesDefault", "X", "lf", 1, "", D(0), "-.\n", "X [1] ? ", D(1), ""},
+    {"PointThenExponentTakesDefault", "X", "lf", 1, "", D(0), ".e1\n", "X [1] ? ", D(1), ""},
+    {"InfinityHalfSpelledTakesDefault", "X", "lf", 1, "", D(0), "INFI\n", "X [1] ? ", D(1), ""},
+    {"SignedInfinitySpelledOut", "X", "lf", 1, "", D(0), "+Infinity\n", "X [1] ? ", D(INFINITY),
+     ""},
+    {"InfinityThenJunk", "X", "lf", 1, "", D(0), "-infx\n", "X [1] ? ", D(-INFINITY), ""},
+    {"SignedHexPrefixAloneTakesDefault", "X", "lf", 1, "", D(0), "-0x\n", "X [1] ? ", D(1), ""},
+    {"HexPrefixAndPointIsZero", "X", "lf", 1, "", D(7), "0x.\n", "X [1] ? ", D(0), ""},
+    {"HexDigitsAfterPrefix", "X", "lf", 1, "", D(0), "0x1P-2\n", "X [1] ? ", D(0.25), ""},
+    {"HexExponentWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), "0x1p\n", "X [1] ? ", D(1), ""},
+    {"ZeroThenHexPrefixIsZero", "X", "lf", 1, "", D(7), "00x1\n", "X [1] ? ", D(0), ""},
+    {"SignAloneIsNoNumber", "X", "lf", 1, "", D(0), "+\n", "X [1] ? ", D(1), ""},
+    {"PointAloneIsNoNumber", "X", "lf", 1, "", D(0), ".\n", "X [1] ? ", D(1), ""},
+    {"SignedPointAloneIsNoNumber", "X", "lf", 1, "", D(0), "-.\n", "X [1] ? ", D(1), ""},
+    {"SignBeforeBlankIsNoNumber", "X", "lf", 1, "", D(0), "- 5\n", "X [1] ? ", D(1), ""},
+    {"PointThenDigits", "X", "lf", 1, "", D(0), " -.5e1\n", "X [1] ? ", D(-5), ""},
+    {"SecondPointIsNoNumber", "X", "lf", 1, "", D(0), "..5\n", "X [1] ? ", D(1), ""},
+    {"SecondPointEndsNumber", "X", "lf", 1, "", D(0), "1..5\n", "X [1] ? ", D(1), ""},
+    {"ExponentSignWithoutDigitsKeepsNumber", "X", "lf", 1, "", D(0), "1E+\n", "X [1] ? ", D(1), ""},
+    {"InfinitySpelledOut", "X", "lf", 1, "", D(0), "Infinity\n", "X [1] ? ", D(INFINITY), ""},
+    {"InfinityCutAfterItsFirstLetters", "X", "lf", 1, "", D(0), "infinit\n", "X [1] ? ", D(1), ""},
+    {"InfinityThenOtherLetters", "X", "lf", 1, "", D(0), "-INFx\n", "X [1] ? ", D(-INFINITY), ""},
+    {"NaNCutShortTakesDefault", "X", "lf", 1, "", D(0), "na\n", "X [1] ? ", D(1), ""},
+    {"LetterIsNoNumber", "X", "lf", 1, "", D(0), "x1\n", "X [1] ? ", D(1), ""},
     {"FloatDefaultOverflowsToInfinity", "X", "f", 1e40, "", F(0), "\n", "X [inf] ? ", F(FINF), ""},
     // Halfway between FLT_MAX and the next step up: the tie rounds to the even 2^128, an infinity.
     {"FloatDefaultAtRoundingEdge", "X", "f", 0x1.ffffffp127, "", F(0), "\n", "X [inf] ? ", F(FINF),
@@ -208,8 +238,120 @@ const vincase NANREPLIES[] = {
     {"PayloadUnclosed", "", "lf", 1, "", D(7), "nan(12\n", " [1] ? ", DB(0x7ff8000000000000), ""},
     {"FloatPayload", "", "f", 1, "", F(7), "nan(12)\n", " [1] ? ", FB(0x7fc0000c), ""},
     {"FloatNegativeNaN", "", "f", 1, "", F(7), "-NAN\n", " [1] ? ", FB(0xffc00000), ""},
+    // A payload wider than the bits below the quiet bit keeps only those: never the sign or the
+    // exponent.
+    {"FloatPayloadMasked", "", "f", 1, "", F(7), "nan(0x80400005)\n", " [1] ? ", FB(0x7fc00005),
+     ""},
+    {"PayloadMasked", "", "lf", 1, "", D(7), "nan(0x8008000000000005)\n", " [1] ? ",
+     DB(0x7ff8000000000005), ""},
+    // The sign stands before "nan", and the payload is read after both.
+    {"NegativePayload", "", "lf", 1, "", D(7), "-nan(12)\n", " [1] ? ", DB(0xfff800000000000c), ""},
+    {"PlusSignPayload", "", "lf", 1, "", D(7), " +nan(12)\n", " [1] ? ", DB(0x7ff800000000000c),
+     ""},
+    {"FloatNegativePayload", "", "f", 1, "", F(7), "-nan(3)\n", " [1] ? ", FB(0xffc00003), ""},
 };
 INSTANTIATE_TEST_SUITE_P(NanReplies, Prompt, testing::ValuesIn(NANREPLIES), name);
+
+// A reply's number stored as the C library's strtod or strtof reads it, bit for bit: short
+// decimal numbers, and those just past what a double or a float holds exactly (more digits than
+// 2^53 or 2^24, powers of ten beyond 10^22 or 10^10), halfway cases, signed zeros, subnormals.
+struct numbercase {
+    const char* name;
+    bool single; // read into a float ("f"), else a double ("lf")
+    const char* reply;
+};
+
+void PrintTo(const numbercase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplyNumber : public testing::TestWithParam<numbercase> {};
+
+TEST_P(ReplyNumber, StoredAsTheLibraryReadsIt) {
+    const numbercase& c = GetParam();
+    const var expected =
+        c.single ? F(std::strtof(c.reply, nullptr)) : D(std::strtod(c.reply, nullptr));
+    var v = c.single ? F(7) : D(7);
+    capture([&] { vin("X", v.bytes, c.single ? "f" : "lf", 1, ""); }, std::string(c.reply) + "\n");
+    EXPECT_EQ(v, expected) << c.reply;
+}
+
+const numbercase NUMBERS[] = {
+    {"Tenth", false, "0.1"},
+    {"NegativeZero", false, "-0"},
+    {"NegativeZeroWithPoint", false, "-0.000"},
+    {"SumOfTenths", false, "0.30000000000000004"},
+    {"TwoTo53", false, "9007199254740992"},
+    {"TwoTo53PlusOne", false, "9007199254740993"},
+    {"TwoTo53PlusThree", false, "9007199254740995"},
+    {"NineteenDigits", false, "1234567890123456789"},
+    {"TwentyDigits", false, "12345678901234567890"},
+    {"TwoTo64PlusOne", false, "18446744073709551617"},
+    {"DigitsPastTwoTo53RoundTwice", false, "11356.686142053195"},
+    {"LeadingZerosNotCounted", false, "0000000000000000000000000.5"},
+    {"FractionZerosNotCounted", false, "0.0000000000000000000012345"},
+    {"TenTo22", false, "1e22"},
+    {"TenTo23", false, "1e23"},
+    {"TenToMinus22", false, "1e-22"},
+    {"TenToMinus23", false, "1e-23"},
+    {"DigitsTimesTenTo22", false, "123e20"},
+    {"ExponentWithPlus", false, "2.5E+3"},
+    {"ExponentSignNoDigits", false, "2.5e-"},
+    {"HugeExponent", false, "1e99999999999"},
+    {"ZeroHugeExponent", false, "0e99999999999"},
+    {"TinyExponent", false, "1e-99999999999"},
+    {"Subnormal", false, "4.9e-324"},
+    {"Largest", false, "1.7976931348623157e308"},
+    {"HexFloat", false, "0x1.8p1"},
+    {"BlanksBefore", false, " \t-12.75"},
+    {"HalfwayBetweenDoubles", false, "9007199254740993.0"},
+    {"FloatTenth", true, "0.1"},
+    {"FloatNegativeZero", true, "-0"},
+    {"FloatTwoTo24", true, "16777216"},
+    {"FloatTwoTo24PlusOne", true, "16777217"},
+    {"FloatTwoTo24PlusThree", true, "16777219"},
+    {"FloatTenTo10", true, "1e10"},
+    {"FloatTenTo11", true, "1e11"},
+    {"FloatTenToMinus10", true, "1e-10"},
+    {"FloatTenToMinus11", true, "1e-11"},
+    {"FloatDigitsTimesTenTo11", true, "1739907e11"},
+    {"FloatDigitsOverTenTo11", true, "8356821e-11"},
+    {"FloatHalfwayRoundsToEven", true, "1.00000005960464477539"},
+    {"FloatJustAboveHalfway", true, "1.0000000596046448"},
+    {"FloatLargest", true, "3.4028235e38"},
+    {"FloatSubnormal", true, "1e-45"},
+    {"FloatTwentyDigits", true, "0.10000000000000000001"},
+};
+INSTANTIATE_TEST_SUITE_P(Numbers, ReplyNumber, testing::ValuesIn(NUMBERS),
+                         [](const testing::TestParamInfo<numbercase>& i) { return i.param.name; });
+
+// One process asks with many defaults and type texts in turn, each more than once: every prompt
+// shows its own default, however its bytes or its type text differ from those shown before.
+struct shownstep {
+    const char* type;
+    double def;
+    const char* shown;
+};
+const shownstep SHOWNSTEPS[] = {
+    {"lf", 0.5, "0.5"}, // 0.5 and 0.25 differ only in their high bytes
+    {"lf", 0.25, "0.25"}, {"%.3lf", 0.25, "0.250"}, {"le", 0.25, "250 E-3"}, {"f", 0.25, "0.25"},
+    {"d", 0.25, "0"},     {"d", 70000, "4,464"},    {"hd", 70000, "4464"},   {"lf", 1, "1"},
+    {"lf", 2, "2"},       {"lf", 3, "3"},           {"lf", 4, "4"},          {"lf", 5, "5"},
+    {"lf", 6, "6"},       {"lf", 7, "7"},
+};
+
+TEST(PromptDefaults, EachPromptShowsItsOwnDefault) {
+    for (int round = 0; round < 3; ++round) {
+        for (const shownstep& s : SHOWNSTEPS) {
+            for (int again = 0; again < 2; ++again) {
+                unsigned char v[8] = {};
+                const captured got = capture([&] { vin("X", v, s.type, s.def, ""); }, "\n");
+                EXPECT_EQ(got.out, std::string("X [") + s.shown + "] ? ")
+                    << "round " << round << ", " << s.type << " of " << s.def;
+            }
+        }
+    }
+}
 
 #ifdef __GLIBC__
 // glibc's fopencookie lets the test see the moment of the first read; elsewhere the terminal

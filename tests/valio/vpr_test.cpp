@@ -149,6 +149,14 @@ const vprcase RULES[] = {
     {"WidestWidth", I(7), "%99d", "", std::string(98, ' ') + "7"},
     // The longest conversion handed to the formatter: all five flags, width and precision 99.
     {"EveryFlagWidestFields", I(0), "%-+ #099.99xd", "", grouped(std::string(99, '0')) + "d"},
+    // The longest conversion of a signed letter: four flags ("#" is dropped for d).
+    {"SignedEveryFlagWidestFields", I(5), "%-+ 099.99d", "",
+     "+" + grouped(std::string(98, '0') + "5")},
+    {"PlusFlagOfI", I(5), "%+i", "", "+5"},
+    {"SpaceFlagOfI", I(5), "% i", "", " 5"},
+    {"PlusFlagOfNegativeI", I(-5), "%+i", "", "-5"},
+    {"DoubledPercentAroundText", T("abc"), "100%% %s%%", "", "100% abc%"},
+    {"DoubledPercentAroundTextWithLabel", T("abc"), "%%%%%s", "n", "n = %%abc"},
 };
 INSTANTIATE_TEST_SUITE_P(Rules, Print, testing::ValuesIn(RULES), name);
 
@@ -194,11 +202,19 @@ const vprcase ALIKE[] = {
     {"NaNPaddedWithBlanksNotZeros", D(NAN_NEG), "%08.2lE", "", "    -NAN"},
     {"InfinityLeftJustified", F(-std::numeric_limits<float>::infinity()), "%-8f", "", "-inf    "},
     {"SpaceFlagOnInfinity", F(std::numeric_limits<float>::infinity()), "% 8f", "", "     inf"},
+    {"PlusBeatsSpaceOnInfinity", F(std::numeric_limits<float>::infinity()), "% +8f", "",
+     "    +inf"},
+    {"PlusBeatsSpaceOnNaN", D(NAN_POS), "%+ lf", "", "+nan"},
+    {"SpaceFlagZerosAfterTheBlank", D(1.5), "% 08.1lf", "", " 00,001.5"},
+    {"PlusFlagZerosAfterThePlus", D(1.5), "%+08.1lf", "", "+00,001.5"},
+    {"NegativeZerosAfterTheMinus", D(-1.5), "%08.1lf", "", "-00,001.5"},
     {"GLeftJustifiedPadded", D(470000), "%-8lg", "", "470,000  "},
     {"GSignWithinWidth", D(470000), "%+8lg", "", " +470,000"},
     {"GZerosWithinWidth", D(470000), "%08lg", "", "00,470,000"},
     {"EngineeringLeftJustifiedDropsPadding", D(0.5), "%-10le", "", "500 E-3"},
     {"HexFloatZerosAfterPrefix", D(1.5), "%010a lf", "", "0x001.8p+0 lf"},
+    {"UpperHexFloatZerosAfterPrefix", D(1.5), "%010A lf", "", "0X001.8P+0 lf"},
+    {"SignedHexFloatZerosAfterPrefix", D(-1.5), "%011a lf", "", "-0x001.8p+0 lf"},
     {"ExactPowerOfTenMantissaJustBelowOne", D(1e21), "le", "", "1,000 E18"},
     {"BelowPowerOfTenDownAGroup", D(std::nextafter(1e-210, 0.0)), "le", "", "1,000 E-213"},
 };

@@ -1,7 +1,7 @@
 // Runs a list of value-kit calls and writes what each one printed and gave back, so that two
-// builds of the kit (Linux and Windows) can be compared byte for byte.
+// builds of the kit (Linux and Windows, Linux and the browser's) can be compared byte for byte.
 //
-// Usage: kitcalls CALLS-FILE
+// Usage: kitcalls CALLS-FILE        (writes each call's input to CALLS-FILE.in)
 // Each line of CALLS-FILE is one call, its fields separated by blanks, every field the hex of
 // its bytes ("-" for none) so that any byte can stand in a text:
 //   cf  TYPE
@@ -16,10 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "scratchfile.h"
 #include "valio/valio.h"
 
 namespace {
@@ -49,10 +47,12 @@ std::vector<std::string> words(const std::string& line) {
 constexpr std::size_t CELL = 48;
 
 // The cell holds the given bytes (a value's, lowest first, or a text's with its NUL) and a
-// filler pattern after them.
+// filler pattern after them. Its last byte is a NUL whatever was given, so that a text type
+// shown from a cell of other bytes ends inside the cell, not in whatever memory follows it.
 void fill(unsigned char (&cell)[CELL], const std::string& bytes) {
     std::memset(cell, 0xA5, sizeof cell);
-    std::memcpy(cell, bytes.data(), std::min(bytes.size(), sizeof cell));
+    std::memcpy(cell, bytes.data(), std::min(bytes.size(), sizeof cell - 1));
+    cell[CELL - 1] = 0;
 }
 
 void showcell(const unsigned char (&cell)[CELL]) {
@@ -62,18 +62,18 @@ void showcell(const unsigned char (&cell)[CELL]) {
     std::printf("\n");
 }
 
-// Standard input holds exactly the given bytes: its descriptor is pointed at a temporary file,
-// and the seek drops whatever the stream still buffered from the call before.
+// Standard input holds exactly the given bytes: they are written to a file beside the calls,
+// and the stream is reopened on it, which drops whatever it still buffered from the call
+// before. A named file rather than tmpfile and dup2: Emscripten's dup2 reopens by name, and
+// tmpfile's file has none.
+std::string feedpath;
+
 bool feed(const std::string& input) {
-    std::FILE* f = scratchfile();
+    std::FILE* f = std::fopen(feedpath.c_str(), "wb");
     if (f == nullptr) return false;
-    std::fwrite(input.data(), 1, input.size(), f);
-    std::fflush(f);
-    const bool ok = dup2(fileno(f), fileno(stdin)) == 0;
-    std::fclose(f);
-    std::fseek(stdin, 0, SEEK_SET);
-    std::clearerr(stdin);
-    return ok;
+    const bool written = std::fwrite(input.data(), 1, input.size(), f) == input.size();
+    if (std::fclose(f) != 0 || !written) return false;
+    return std::freopen(feedpath.c_str(), "rb", stdin) != nullptr;
 }
 
 void showrest() {
@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 2;
     }
+    feedpath = std::string(argv[1]) + ".in";
     std::string line;
     int n = 0;
     for (int c = std::fgetc(calls); c != EOF; c = std::fgetc(calls)) {

@@ -75,7 +75,8 @@ REPLIES = [b"", b"0.25", b"abc", b"  12  ", b"-1", b"+5", b"70000", b"4294967296
            b"99999999999999999999", b"1e", b"1e5", b"-1.5e-3", b".5", b"5.", b"e5", b"-", b"+",
            b"0x1A", b"0x", b"0x1p3", b"inf", b"-inf", b"infinity", b"infin", b"nan", b"nan(12)",
            b"NAN", b"1e999", b"-1e999", b"1e-400", b"0.25abc", b" ", b"\t7", b"1,5",
-           b"12345678901234567890123456789012345678901234567890", b"3.4028236e38", b"A"]
+           b"12345678901234567890123456789012345678901234567890", b"3.4028236e38", b"A",
+           b"1e+", b"-.5E-", b"0x1p", b"0X1.8P", b"0x.", b".e1", b"infi", b"INFINITY", b"infx"]
 
 
 # Calls where the C libraries were seen to part, each kept whatever the sampling above picks.

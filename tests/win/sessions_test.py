@@ -42,6 +42,11 @@ def record(name, din=0.25, dmm=6.35, tpi=20.0, pmm=1.27):
     return b"%-12s%6.4f  %7.4f %6.3f %6.4f" % (name, din, dmm, tpi, pmm)
 
 
+def with_ctrl_z(table, offset):
+    """The table with a Ctrl-Z put in before the byte at offset."""
+    return table[:offset] + b"\x1a" + table[offset:]
+
+
 # Data files whose reading the two C libraries' text modes might tell apart.
 TABLES = [
     ("CR LF line ends", b"STARTOFDATA\r\n" + record(b"M6x1", 0.2362, 6, 25.4, 1) + b"\r\n"
@@ -53,6 +58,29 @@ TABLES = [
                                                      for i in range(501))),
     ("long lines cut in pieces", b"STARTOFDATA\n" + record(b"LONG") + b" " * 60 + b"x" * 30
      + b"\n"),
+    # Ctrl-Z and CR bytes in odd places: the loader's own rules decide, never a text mode.
+    ("Ctrl-Z inside a record line", b"STARTOFDATA\n" + record(b"M6x1")[:16] + b"\x1a"
+     + record(b"M6x1")[16:] + b"\n" + record(b"AFTER") + b"\n"),
+    ("Ctrl-Z inside a name", b"STARTOFDATA\n" + record(b"M\x1aX") + b"\n" + record(b"AFTER")
+     + b"\n"),
+    ("CR CR LF line ends", b"STARTOFDATA\r\r\n" + record(b"M6x1", 0.2362, 6, 25.4, 1)
+     + b"\r\r\n" + record(b"1/4-20 UNC") + b"\r\r\nENDOFDATA\r\r\n" + record(b"LATE") + b"\n"),
+    ("CR inside a number", b"STARTOFDATA\n" + record(b"M6x1")[:14] + b"\r" + record(b"M6x1")[15:]
+     + b"\n"),
+    ("lone CR at the end", b"STARTOFDATA\n" + record(b"M6x1", 0.2362, 6, 25.4, 1) + b"\n"
+     + record(b"LAST") + b"\r"),
+    ("Ctrl-Z right after a CR", b"STARTOFDATA\n" + record(b"M6x1", 0.2362, 6, 25.4, 1) + b"\r\x1a"
+     + record(b"AFTER") + b"\n"),
+    # Past the first read block, where a C library reading in text mode has CR LF pairs to
+    # translate before it meets the Ctrl-Z: the records after the Ctrl-Z must stay unread.
+    ("Ctrl-Z in a record line far into a CR LF table",
+     with_ctrl_z(b"STARTOFDATA\r\n" + b"".join(record(b"T%d" % i) + b"\r\n" for i in range(300)),
+                 8000)),
+    ("Ctrl-Z in a record line far into a LF table",
+     with_ctrl_z(b"STARTOFDATA\n" + b"".join(record(b"T%d" % i) + b"\n" for i in range(300)),
+                 8000)),
+    ("CR LF split by Ctrl-Z", b"STARTOFDATA\n" + record(b"M6x1") + b"\r\x1a\n" + record(b"AFTER")
+     + b"\r\n"),
 ]
 
 

@@ -1,0 +1,136 @@
+// The record parser: finds the data section of BOLTSPEC.DAT between its marker lines and fills
+// the table from the fixed-column record lines, each number from its own columns.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/datatext.h"
+#include "app/decimal.h"
+#include "app/table.h"
+#include "valio/chars.h"
+
+namespace {
+
+constexpr int FIELDBUF = 7 + 1; // widest numeric field (diameter in mm) and its terminator
+
+// Column layout of a record line, counted from its first character after trimming.
+struct field_pos {
+    int start;
+    int width;
+};
+constexpr field_pos F_NAME{0, NAMELEN};
+constexpr field_pos F_DIAM_IN{12, 6};
+constexpr field_pos F_DIAM_MM{20, 7};
+constexpr field_pos F_PITCH_TPI{28, 6};
+constexpr field_pos F_PITCH_MM{35, 6};
+static_assert(F_DIAM_MM.width < FIELDBUF, "field buffer holds the widest numeric field");
+
+// The characters of one field, cut short where the line ends; empty when the line ends
+// before the field begins.
+void fieldtext(const char* line, int len, field_pos fp, char* out, std::size_t outsize) {
+    int n = 0;
+    if (fp.start < len) {
+        n = len - fp.start;
+        if (n > fp.width) n = fp.width;
+    }
+    if (static_cast<std::size_t>(n) >= outsize) n = static_cast<int>(outsize) - 1;
+    if (n > 0) std::memcpy(out, line + fp.start, static_cast<std::size_t>(n));
+    out[n] = '\0';
+}
+
+// Length of the leading decimal number of s (white space before it included), 0 when there is
+// none. Only plain decimal forms count, so a field such as "0x1A", "inf" or "nan" reads as 0
+// whatever else the C library's strtod would accept.
+std::size_t decimalprefix(const char* s) {
+    std::size_t i = 0;
+    while (isws(s[i]))
+        ++i;
+    if (s[i] == '+' || s[i] == '-') ++i;
+    std::size_t digits = 0;
+    for (; isdigit09(s[i]); ++i)
+        ++digits;
+    if (s[i] == '.')
+        for (++i; isdigit09(s[i]); ++i)
+            ++digits;
+    if (digits == 0) return 0;
+    std::size_t end = i;
+    if (s[i] == 'e' || s[i] == 'E') {
+        std::size_t j = i + 1;
+        if (s[j] == '+' || s[j] == '-') ++j;
+        if (isdigit09(s[j])) {
+            while (isdigit09(s[j]))
+                ++j;
+            end = j;
+        }
+    }
+    return end;
+}
+
+double numfield(const char* line, int len, field_pos fp) {
+    char text[FIELDBUF];
+    fieldtext(line, len, fp, text, sizeof text);
+    text[decimalprefix(text)] = '\0';
+    return decimalvalue(text);
+}
+
+void fillrecord(thread_rec& r, const char* line) {
+    const int len = static_cast<int>(std::strlen(line));
+    fieldtext(line, len, F_NAME, r.name, sizeof r.name);
+    r.diam_in = numfield(line, len, F_DIAM_IN);
+    r.diam_mm = numfield(line, len, F_DIAM_MM);
+    r.pitch_tpi = numfield(line, len, F_PITCH_TPI);
+    r.pitch_mm = numfield(line, len, F_PITCH_MM);
+}
+
+void cleartable() {
+    for (thread_rec& r : threads)
+        r = thread_rec{};
+    nthreads = 0;
+    ++tableserial;
+}
+
+// Fills the table from f: LOADED at the end line or the end of the file, UNREADABLE when a read
+// error came first (the records read before it are left in the table), OVERFULL when a record
+// line arrives with the table full.
+loadresult readtable(std::FILE* f) {
+    // Start from an empty table so that the records past nthreads are zero on every load.
+    cleartable();
+
+    textin in{f};
+    char line[PIECELEN + 1]; // one piece and its terminator
+    bool indata = false;
+    while (nextpiece(in, line)) {
+        trim(line);
+        if (std::strstr(line, "STARTOFDATA") != nullptr) {
+            indata = true;
+            continue;
+        }
+        if (!indata) continue;
+        if (std::strstr(line, "ENDOFDATA") != nullptr) break;
+        if (line[0] == '\0' || line[0] == ';') continue;
+        if (nthreads >= MAXTHREADS) return OVERFULL;
+        fillrecord(threads[nthreads], line);
+        ++nthreads;
+    }
+    return in.failed ? UNREADABLE : LOADED;
+}
+
+} // namespace
+
+char* trim(char* s) {
+    std::size_t len = std::strlen(s);
+    while (len > 0 && isws(s[len - 1]))
+        --len;
+    s[len] = '\0';
+    std::size_t lead = 0;
+    while (lead < len && isws(s[lead]))
+        ++lead;
+    if (lead > 0) std::memmove(s, s + lead, len - lead + 1);
+    return s;
+}
+
+loadresult loadfile(std::FILE* f) {
+    const loadresult r = readtable(f);
+    if (r == UNREADABLE) cleartable();
+    return r;
+}

@@ -1,0 +1,117 @@
+// The terminal primitives of a browser build (Emscripten). On a page, the page's terminal
+// adapter (the factory's tfterm) is the terminal: it draws the ECMA-48 bytes written here, does
+// the line editing of a reply, and hands over keys from its queue. The program gives control
+// back to the browser while it waits: a sleeping call (Asyncify) returns once the queue holds a
+// key or a whole line, and the bytes are then taken from the queue without waiting. Without a
+// page (the program run by Node with piped standard streams) nothing is a terminal, and the
+// shared part reads the stdin stream as on POSIX.
+#include "platform/console.h"
+#include "platform/primitives.h"
+
+#include <cstdio>
+#include <emscripten.h>
+
+// musl's count of the bytes that a stream holds unread (stdio_ext); Emscripten's C library is
+// musl, whose headers leave it undeclared.
+extern "C" std::size_t __freadahead(std::FILE* f);
+
+namespace {
+
+// Bright yellow text, green background, then erase the whole screen and home the cursor, as a
+// POSIX terminal is given them: the colours first so the erased cells take the background.
+constexpr char SCREENSEQ[] = "\033[33;93;42m\033[2J\033[H";
+
+constexpr int ESC = KEY_ESC;
+
+// Most bytes read for one escape sequence after its ESC: the longest keys take under ten, and
+// the bound keeps a queue of junk finite.
+constexpr int MAXSEQ = 32;
+
+// clang-format off
+EM_JS(int, pageterm, (), {
+    return Module["tfterm"] ? 1 : 0;
+});
+
+// Waits until the page's queue holds a key (keymode) or an edited line, then takes its first
+// byte; -1 when the adapter has nothing even so, or its wait failed. The wasm stack is unwound
+// while the browser runs and rewound when the wait ends (Asyncify; the build lists this call as
+// one that sleeps). The program may end before the next wait: its exit unwinds the stack with
+// a thrown ExitStatus, which is caught here so that it ends nowhere as an unhandled rejection.
+EM_JS(int, waitbyte, (int keymode), {
+    return Asyncify.handleSleep(function(wakeup) {
+        const term = Module["tfterm"];
+        const resume = function(b) {
+            try {
+                wakeup(b);
+            } catch (e) {
+                if (!(e instanceof ExitStatus)) throw e;
+            }
+        };
+        term.wait(keymode !== 0).then(function() {
+            const b = term.input();
+            resume(b === null || b === undefined ? -1 : b);
+        }, function() { resume(-1); });
+    });
+});
+
+// The next byte of the page's queue without waiting; -1 when it is empty.
+EM_JS(int, queuedbyte, (), {
+    const b = Module["tfterm"].input();
+    return b === null || b === undefined ? -1 : b;
+});
+// clang-format on
+
+// After an ESC: the adapter queues a cursor or function key's whole sequence at once, so an
+// ESC with nothing behind it is a lone Escape (27), and a sequence (CSI: ESC [, or SS3: ESC O,
+// each up to its final byte) or an Alt-chord (ESC and one byte) is read whole and gives 0,
+// which is no option.
+int afterescape() {
+    int b = queuedbyte();
+    // Alt with a cursor key comes as an extra ESC in front of the sequence.
+    for (int i = 0; b == ESC && i < MAXSEQ; ++i)
+        b = queuedbyte();
+    if (b < 0) return ESC;
+    if (b != '[' && b != 'O') return 0;
+    // Parameter and intermediate bytes (0x20..0x3F) run up to one final byte (0x40..0x7E).
+    for (int i = 0; i < MAXSEQ; ++i) {
+        b = queuedbyte();
+        if (b < 0x20 || b > 0x3F) break;
+    }
+    return 0;
+}
+
+// Asked once: the page's terminal is there for the whole run or not at all.
+bool onpage() {
+    static const bool answer = pageterm() != 0;
+    return answer;
+}
+
+} // namespace
+
+bool isterm(std::FILE* f) {
+    return onpage() && (f == stdin || f == stdout || f == stderr);
+}
+
+int termkey() {
+    const int k = waitbyte(1);
+    if (k == ESC) return afterescape();
+    return k < 0 ? KEY_EOF : k;
+}
+
+int termreply() {
+    const int b = waitbyte(0);
+    return b < 0 ? EOF : b;
+}
+
+// On a page every read goes through the adapter's wait, which hands control to the browser:
+// what was written must be on the screen before it. Off a page the stdin stream's own buffer
+// answers; when it is empty, the glue flushes Node's side before it reads descriptor 0.
+bool inputwaits() {
+    if (onpage()) return true;
+    return __freadahead(stdin) == 0;
+}
+
+void paintscreen() {
+    std::fputs(SCREENSEQ, stdout);
+    std::fflush(stdout);
+}

@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Checks of what the README and the manual page show against the tree and the program: the
+README's folder list against the tracked folders, every record line shown (README, manual page,
+the shipped table's preamble) against the column format that each of them gives and against
+what the program loads from it, and every piped command line shown against the program's whole
+output for the searches that its text says it makes.
+
+Usage: docs_test.py THREADFIND SOURCE_DIR [unittest arguments]
+(the folder list is checked where git is on PATH and SOURCE_DIR is a git work tree)
+"""
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+PROGRAM = None
+SOURCE = None
+GIT = None
+
+
+def read(name):
+    return (SOURCE / name).read_text(encoding="utf-8")
+
+
+def readme_blocks():
+    """The README's code blocks (lines indented by four blanks), each without its indent."""
+    blocks, block = [], []
+    for line in read("README.md").splitlines() + [""]:
+        if line.startswith("    ") or (block and line == ""):
+            block.append(line[4:])
+        elif block:
+            blocks.append("\n".join(block).rstrip("\n"))
+            block = []
+    return blocks
+
+
+def man_examples():
+    """The manual page's .EX blocks, with the escapes they use turned into their characters."""
+    page = read("man/threadfind.1")
+    out = []
+    for body in re.findall(r"^\.EX\n(.*?)^\.EE$", page, re.M | re.S):
+        out.append(body.replace("\\(aq", "'").replace("\\e", "\\").rstrip("\n"))
+    return out
+
+
+def preamble():
+    table = read("data/BOLTSPEC.DAT")
+    return table[:table.index("STARTOFDATA")]
+
+
+# The column table as each document writes it: (first position, last position, width).
+README_COLUMN = re.compile(r"^ +(\d+) to (\d+) +(\d+) +\S")
+MAN_COLUMN = re.compile(r"^(\d+)\\\(en(\d+)\t(\d+)\t")
+
+
+def columns(text, pattern):
+    return [tuple(int(g) for g in m.groups())
+            for m in (pattern.match(line) for line in text.splitlines()) if m]
+
+
+# A record line as a reader would see it: a name, then four decimal numbers.
+RECORD = re.compile(r"^ *(\S.{11}) *\d+\.\d+ +\d+\.\d+ +\d+\.\d+ +\d+\.\d+$")
+
+
+def shown_records(text):
+    return [line for line in text.splitlines() if RECORD.match(line)]
+
+
+def table_records():
+    """The shipped table's record lines, without their leading blanks."""
+    lines = read("data/BOLTSPEC.DAT").splitlines()
+    body = lines[lines.index("STARTOFDATA") + 1:lines.index("ENDOFDATA")]
+    return [line.strip() for line in body if line.strip() and not line.lstrip().startswith(";")]
+
+
+def run(stdin, cwd):
+    return subprocess.run([PROGRAM], input=stdin, cwd=cwd, capture_output=True, timeout=60)
+
+
+class FolderList(unittest.TestCase):
+    def setUp(self):
+        if not (GIT and (SOURCE / ".git").exists()):
+            self.skipTest("the tracked files are git's to tell: no git, or no git work tree")
+
+    def listed(self):
+        """The README's Layout block: the top-level folders and the folders under tests/."""
+        text = read("README.md")
+        layout = text[text.index("## Layout"):]
+        layout = layout[:layout.index("\n## ", 1)]
+        top = re.findall(r"^    (\.?[\w-]+)/ ", layout, re.M)
+        under = re.findall(r"^      ([\w-]+)/ ", layout, re.M)
+        return top, under
+
+    def tracked(self):
+        files = subprocess.run([GIT, "-C", str(SOURCE), "ls-files"], capture_output=True,
+                               check=True, text=True).stdout.splitlines()
+        top = {f.split("/")[0] for f in files if "/" in f}
+        under = {f.split("/")[1] for f in files if f.startswith("tests/") and f.count("/") >= 2}
+        return top, under
+
+    def test_every_tracked_folder_listed_and_nothing_else(self):
+        top, under = self.listed()
+        tracked_top, tracked_under = self.tracked()
+        self.assertIn("tests", tracked_top)
+        self.assertEqual(len(top), len(set(top)), "a folder listed twice")
+        self.assertEqual(len(under), len(set(under)), "a tests/ folder listed twice")
+        self.assertEqual(set(top), tracked_top)
+        self.assertEqual(set(under), tracked_under)
+
+
+class RecordLines(unittest.TestCase):
+    def documents(self):
+        """(name, the column table it gives as (first position, width), the record lines it
+        shows)."""
+        readme = read("README.md")
+        page = read("man/threadfind.1")
+        docs = [
+            ("README.md", columns(readme, README_COLUMN),
+             [l for b in readme_blocks() for l in shown_records(b)]),
+            ("man/threadfind.1", columns(page, MAN_COLUMN),
+             [l for b in man_examples() for l in shown_records(b)]),
+            ("the shipped table's preamble", columns(preamble(), README_COLUMN),
+             shown_records(preamble())),
+        ]
+        return [(name, [(first, width) for first, _, width in cols], lines)
+                for name, cols, lines in docs]
+
+    def test_each_document_gives_one_format(self):
+        # Five fields, each as wide as its positions say, the same in every document.
+        formats = {}
+        for name, pattern, text in [("README.md", README_COLUMN, read("README.md")),
+                                    ("man/threadfind.1", MAN_COLUMN, read("man/threadfind.1")),
+                                    ("preamble", README_COLUMN, preamble())]:
+            cols = columns(text, pattern)
+            with self.subTest(name):
+                self.assertEqual(len(cols), 5, cols)
+                for first, last, width in cols:
+                    self.assertEqual(last - first + 1, width, cols)
+            formats[name] = tuple(cols)
+        self.assertEqual(len(set(formats.values())), 1, formats)
+
+    def fields_at_columns(self, line, cols):
+        """Each field of the line (from its first character that is not blank) where cols put
+        it, each number ending in the last position of its field, blanks between the fields."""
+        line = line.lstrip(" ")
+        words = line[cols[0][1]:].split()
+        self.assertEqual(len(words), 4, line)
+        self.assertEqual(cols[0][0], 0, "the name starts the line")
+        for (at, width), word in zip(cols[1:], words):
+            self.assertEqual(line[at:at + width].lstrip(), word,
+                             "%r: %s is not in positions %d to %d" %
+                             (line, word, at, at + width - 1))
+        used = set()
+        for at, width in cols:
+            used.update(range(at, at + width))
+        self.assertEqual(len(line), max(used) + 1, line)
+        self.assertTrue(all(line[i] == " " for i in range(len(line)) if i not in used), line)
+
+    def test_shown_lines_put_each_field_in_its_columns(self):
+        for name, cols, lines in self.documents():
+            with self.subTest(name):
+                self.assertGreaterEqual(len(lines), 1, "%s shows no record line" % name)
+                for line in lines:
+                    self.fields_at_columns(line, cols)
+
+    def test_the_format_is_the_shipped_tables(self):
+        # The shipped table's lines are checked through the loader elsewhere; here they check
+        # the format that the documents give.
+        cols = self.documents()[0][1]
+        records = table_records()
+        self.assertGreater(len(records), 400)
+        for line in records:
+            self.fields_at_columns(line, cols)
+
+    def test_the_program_loads_what_the_line_shows(self):
+        # A table of the shown line alone, searched by its own inch diameter with no error: the
+        # listing gives the four numbers as the line shows them.
+        for name, _, lines in self.documents():
+            for line in lines:
+                with self.subTest(name, line=line):
+                    record = line.lstrip(" ")
+                    thread = record[:12]
+                    din, dmm, tpi, pmm = record[12:].split()
+                    with tempfile.TemporaryDirectory(prefix="threadfind-docs-") as cwd:
+                        Path(cwd, "BOLTSPEC.DAT").write_text(
+                            "STARTOFDATA\n" + line + "\nENDOFDATA\n", encoding="ascii")
+                        done = run(("a%s\n0\nq" % din).encode(), cwd)
+                    shown = "  0:  %s, %.4f, %.4f, %.4f, %.4f\n" % (
+                        thread, float(din), float(tpi), float(dmm), float(pmm))
+                    self.assertEqual(done.returncode, 0)
+                    self.assertIn("\n\n" + shown + "(A,B,C,D,M,Q) ? ", done.stdout.decode())
+
+
+class Commands(unittest.TestCase):
+    """Every `printf ... | threadfind` that the documents show, run as shown on the shipped
+    table, must make exactly the searches that its text says it makes."""
+
+    # The command as shown, and its searches: (key, value typed, error typed), None for Enter
+    # alone (the default).
+    ROWS = [
+        ("printf 'a0.25\\n\\nq' | ../build/app/threadfind", [("a", "0.25", None)]),
+        ("printf 'b6\\n0.5\\nd1.25\\n\\nq' | ../build/app/threadfind",
+         [("b", "6", "0.5"), ("d", "1.25", None)]),
+        ("printf 'c20\\n\\n' | threadfind", [("c", "20", None)]),
+        ("printf 'b6\\n1\\nq' | threadfind", [("b", "6", "1")]),
+    ]
+    # Which field of a record each key compares, as the manual page's MENU says.
+    FIELD = {"a": 1, "b": 3, "c": 2, "d": 4}  # in (name, diam_in, tpi, diam_mm, pitch_mm)
+
+    def shown(self):
+        """Every piped command line of the README (in code blocks and in backticks) and of
+        the manual page's examples, without the comment after it."""
+        readme = read("README.md")
+        texts = readme_blocks() + re.findall(r"`([^`\n]*)`", readme) + man_examples()
+        found = []
+        for text in texts:
+            for line in text.splitlines():
+                m = re.match(r"^(printf '[^']*' \| \S*threadfind)\b", line.strip())
+                if m:
+                    found.append(m.group(1))
+        return found
+
+    def test_every_shown_command_has_its_row(self):
+        self.assertEqual(sorted(set(self.shown())), sorted(cmd for cmd, _ in self.ROWS))
+
+    def expected(self, searches):
+        page = read("man/threadfind.1")
+        prompts = {}
+        for key, first, second in re.findall(r"^([ABCD])\t([^\t]+\?)\t([^\t]+\?)$", page, re.M):
+            prompts[key.lower()] = (first + " ", second + " ")
+        heading = re.search(r"^\.EX\n(Name, [^\n]*)\n\.EE$", page, re.M).group(1)
+        session = next(b for b in readme_blocks() if b.startswith("A - "))
+        menu = session[:session.index("(A,B,C,D,M,Q) ?")]
+        prompt = "(A,B,C,D,M,Q) ? "
+        records = [(r[:12], float(r[12:18]), float(r[28:34]), float(r[20:27]), float(r[35:41]))
+                   for r in table_records()]
+        out = menu + prompt + "\n"
+        for key, value, error in searches:
+            first, second = prompts[key]
+            default = float(re.search(r"\[(\S+) ", first).group(1))
+            err = float(re.search(r"\[(\S+) ", second).group(1)) if error is None else float(error)
+            v = default if value is None else float(value)
+            lo, hi = 1 - err / 100, 1 + err / 100
+            out += first + second + "\n" + heading + "\n\n"
+            for i, rec in enumerate(records):
+                f = rec[self.FIELD[key]]
+                if v >= lo * f and v <= hi * f:
+                    out += "%3d:  %s, %.4f, %.4f, %.4f, %.4f\n" % ((i,) + rec)
+            out += prompt + "\n"
+        return out
+
+    def test_commands_make_the_searches_they_say(self):
+        for command, searches in self.ROWS:
+            with self.subTest(command):
+                keys = subprocess.run(["printf", re.match(r"printf '([^']*)'", command).group(1)],
+                                      capture_output=True, check=True).stdout
+                done = run(keys, SOURCE / "data")
+                self.assertEqual(done.stdout.decode(), self.expected(searches))
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+
+class MeasuredRatio(unittest.TestCase):
+    def test_measured_search_ratio_lies_in_its_stated_range(self):
+        row = next(l for l in read("README.md").splitlines() if "mawk time / threadfind" in l)
+        m = re.search(r"\| ([\d.]+)x \(from ([\d.]+)x to ([\d.]+)x ", row)
+        self.assertIsNotNone(m, row)
+        median, low, high = (float(g) for g in m.groups())
+        self.assertLessEqual(low, median)
+        self.assertLessEqual(median, high)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    PROGRAM = str(Path(sys.argv[1]).resolve())
+    SOURCE = Path(sys.argv[2]).resolve()
+    GIT = shutil.which("git")
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)

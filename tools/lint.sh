@@ -1,0 +1,35 @@
+#!/bin/sh
+# Lints the tree's scripts: shellcheck over every tracked shell script (a .sh file, or a file
+# whose first line starts it with sh, bash or dash) and pyflakes over every tracked Python file
+# (a .py file, or one started with python). Both must be clean.
+# Usage: tools/lint.sh     (needs the Debian packages shellcheck and pyflakes3)
+set -eu
+cd "$(dirname "$0")/.."
+
+shell=""
+python=""
+for f in $(git ls-files); do
+    [ -f "$f" ] || continue
+    first=$(head -n 1 "$f" 2>/dev/null | tr -d '\0') || first=""
+    case "$f" in
+    *.sh) shell="$shell $f" ;;
+    *.py) python="$python $f" ;;
+    *)
+        case "$first" in
+        '#!'*[/\ ]sh | '#!'*[/\ ]sh\ * | '#!'*[/\ ]bash | '#!'*[/\ ]bash\ * | '#!'*[/\ ]dash | '#!'*[/\ ]dash\ *)
+            shell="$shell $f"
+            ;;
+        '#!'*python*) python="$python $f" ;;
+        esac
+        ;;
+    esac
+done
+
+status=0
+echo "shellcheck:$shell"
+# shellcheck disable=SC2086 # one word per tracked file; the tree's file names hold no blanks
+shellcheck $shell || status=1
+echo "pyflakes3:$python"
+# shellcheck disable=SC2086 # as above
+pyflakes3 $python || status=1
+exit $status
