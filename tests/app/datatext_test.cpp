@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/datatext.h"
+#include "scratchfile.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string padding(std::size_t len, pieces& out) {
 }
 
 pieces readall(const std::string& bytes) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = scratchfile();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     textin in(f);

@@ -14,6 +14,7 @@
 #include "app/search.h"
 #include "app/table.h"
 #include "capture.h"
+#include "scratchfile.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST(ListMatchesTable, VeryLongLinePrintsWhole) {
 
 // The table as the loader fills it from a data file's text.
 void loadtext(const std::string& text) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = scratchfile();
     ASSERT_NE(f, nullptr);
     std::fwrite(text.data(), 1, text.size(), f);
     std::rewind(f);
