@@ -260,6 +260,36 @@ TEST(ConsoleStream, BufferedByteComesBeforeTheConsoleEvents) {
     EXPECT_EQ((std::vector<int>{first, second}), (std::vector<int>{'m', 'n'}));
 }
 
+// The console echoes a reply as the line read takes it, so a prompt still in the output buffer
+// must go out before that read even when the reply was typed ahead; the output is made fully
+// buffered here, as a program that writes in whole buffers has it.
+TEST(ConsoleReply, PromptOutBeforeTheLineRead) {
+#ifdef _UCRT
+    GTEST_SKIP() << "the UCRT's stream is opaque";
+#else
+    ASSERT_TRUE(isterm(stdin));
+    ASSERT_NE(FlushConsoleInputBuffer(conin()), 0);
+    feed(typed("5\r"));
+    static char buf[BUFSIZ];
+    std::fflush(stdout);
+    ASSERT_EQ(std::setvbuf(stdout, buf, _IOFBF, sizeof buf), 0);
+    std::fputs("prompt? ", stdout);
+    int first = EOF;
+    int end = EOF;
+    bool flushed = false;
+    {
+        unstick guard;
+        first = replybyte();
+        flushed = stdout->_ptr == stdout->_base;
+        end = replybyte();
+    }
+    std::fflush(stdout);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    EXPECT_EQ((std::vector<int>{first, end}), (std::vector<int>{'5', '\n'}));
+    EXPECT_TRUE(flushed) << "the prompt was still buffered when the line read began";
+#endif
+}
+
 // Whether a key read on the console would wait, for the events in its input buffer.
 struct waitcase {
     const char* name;
