@@ -1,13 +1,12 @@
 // The record parser: finds the data section of BOLTSPEC.DAT between its marker lines and fills
 // the table from the fixed-column record lines, each number from its own columns.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/datatext.h"
-#include "app/decimal.h"
 #include "app/table.h"
 #include "valio/chars.h"
+#include "valio/decimal.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ double numfield(const char* line, int len, field_pos fp) {
     char text[FIELDBUF];
     fieldtext(line, len, fp, text, sizeof text);
     text[decimalprefix(text)] = '\0';
-    return decimalvalue(text);
+    return readdouble(text);
 }
 
 void fillrecord(thread_rec& r, const char* line) {

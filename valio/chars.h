@@ -12,3 +12,8 @@ inline bool isdigit09(char c) {
 inline bool isws(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+// The lower-case letter of an upper-case one, "A" to "Z"; every other code as it is.
+inline char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}

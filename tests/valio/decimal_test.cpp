@@ -1,6 +1,6 @@
-// Unit tests for the reading of a record's numbers: every text gives the very bits that the C
-// library's strtod gives, for chosen texts and for many random decimals of the record columns'
-// shapes.
+// Unit tests for the reading of decimals shared by the prompt and the loader: every text gives
+// the very bits that the C library's strtod gives, for chosen texts and for many random decimals
+// of the record columns' and the replies' shapes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/decimal.h"
+#include "valio/decimal.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ class Decimal : public testing::TestWithParam<const char*> {};
 
 TEST_P(Decimal, SameBitsAsStrtod) {
     const char* s = GetParam();
-    EXPECT_EQ(bits(decimalvalue(s)), bits(std::strtod(s, nullptr)))
-        << '"' << s << "\" gives " << decimalvalue(s) << ", strtod " << std::strtod(s, nullptr);
+    EXPECT_EQ(bits(readdouble(s)), bits(std::strtod(s, nullptr)))
+        << '"' << s << "\" gives " << readdouble(s) << ", strtod " << std::strtod(s, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +74,7 @@ TEST(DecimalRandom, SameBitsAsStrtod) {
                 s += digits[rnd() % 10];
         }
         const double want = std::strtod(s.c_str(), nullptr);
-        const double got = decimalvalue(s.c_str());
+        const double got = readdouble(s.c_str());
         if (bits(got) != bits(want)) {
             ADD_FAILURE() << '"' << s << "\" gives " << got << ", strtod " << want;
             if (++wrong > 10) return;
