@@ -62,12 +62,3 @@ class TmuxPane:
                     f"no {what} within {self.waitlimit}s; screen:\n{self.screen()}")
             time.sleep(self.poll)
 
-
-def launcher(args):
-    """Takes the leading "--with WORD" pairs off args (the words that go before a program on its
-    command line, such as an emulator): returns the words and the rest of args."""
-    words = []
-    while len(args) > 2 and args[0] == "--with":
-        words.append(args[1])
-        args = args[2:]
-    return words, args

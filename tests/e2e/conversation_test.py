@@ -19,6 +19,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from launch import programline  # noqa: E402
+
 PROGRAM = None
 LAUNCHER = []
 CRLF = False
@@ -186,15 +189,7 @@ class ConversationTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    while args and args[0] in ("--with", "--crlf"):
-        if args[0] == "--crlf":
-            CRLF = True
-            args = args[1:]
-        else:
-            LAUNCHER.append(args[1])
-            args = args[2:]
-    if not args:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(args[0])
-    unittest.main(argv=[sys.argv[0], *args[1:]], verbosity=2)
+    words, given, PROGRAM, rest = programline(sys.argv[1:], ("--crlf",), __doc__)
+    LAUNCHER.extend(words)
+    CRLF = "--crlf" in given
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

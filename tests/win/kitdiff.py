@@ -17,7 +17,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from tmuxpane import launcher  # noqa: E402
+from launch import launcher  # noqa: E402
 
 HOST = None
 OTHER = []

@@ -18,7 +18,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from tmuxpane import launcher  # noqa: E402
+from launch import launcher  # noqa: E402
 
 # Seconds the whole run may take: wine starts slowly on a loaded machine.
 LIMIT = float(os.environ.get("TF_CONSOLE_LIMIT", "300"))

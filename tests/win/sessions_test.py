@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from tmuxpane import launcher  # noqa: E402
+from launch import launcher  # noqa: E402
 
 OBJDUMP = DATA = HOST = None
 OTHER = []

@@ -21,7 +21,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from tmuxpane import TmuxPane, launcher  # noqa: E402
+from launch import launcher  # noqa: E402
+from tmuxpane import TmuxPane  # noqa: E402
 
 # Seconds any one wait may take: wine starts slowly on a loaded machine, and a wait ends as soon
 # as what it looks for is on the screen.
