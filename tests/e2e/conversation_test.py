@@ -21,26 +21,16 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from launch import programline  # noqa: E402
+from e2e_test import FIXTURE, HEADING, INVALID, MENU, PROMPT  # noqa: E402  the program's texts
 
 PROGRAM = None
 LAUNCHER = []
 CRLF = False
-FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "BOLTSPEC.DAT")
 
 # Seconds one prompt may take to arrive: generous for a loaded machine or an emulator's start,
 # and a wait ends as soon as what it waits for is there.
 WAIT = float(os.environ.get("TF_CONVERSATION_WAIT", "30"))
 
-MENU = (b"A - Find thread from diameter in inches\n"
-        b"B - Find thread from diameter in millimeters\n"
-        b"C - Find thread from pitch in tpi (threads per inch)\n"
-        b"D - Find thread from pitch in millimeters\n"
-        b"M - Display this menu\n"
-        b"Q - Quit\n"
-        b"\n")
-PROMPT = b"(A,B,C,D,M,Q) ? "
-HEADING = b"\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n"
-INVALID = b"\aNOT A VALID OPTION\n"
 
 # The fixture's records as the listing shows them.
 LINE = [
