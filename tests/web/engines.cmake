@@ -1,0 +1,12 @@
+# The page in each browser engine (engines_test.js): Chromium and Firefox (Debian's
+# firefox-esr) through puppeteer-core, WebKitGTK through Debian's webkit2gtk-driver under
+# xvfb-run, each compared with the Linux build; the phone sizes in Chromium (phones_test.js);
+# the layout shift and the time to the menu (steady_test.js, which prints the benchmark
+# figures). Return code 77: the engine's package, node_modules or the page is missing.
+foreach(engine chromium firefox webkit)
+  add_test(NAME web.engine.${engine}
+           COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/engines_test.js ${engine}
+                   ${THREADFIND_PAGE_DIR} ${host_dir}/app/threadfind ${PROJECT_SOURCE_DIR}/data)
+  set_tests_properties(web.engine.${engine} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
+                                                       RESOURCE_LOCK ${engine})
+endforeach()

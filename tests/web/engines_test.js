@@ -1,0 +1,423 @@
+#!/usr/bin/env node
+// The web page in each of the three browser engines: Chromium and Firefox driven by
+// puppeteer-core (Firefox through WebDriver BiDi), WebKitGTK through its WebDriver
+// (WebKitWebDriver and its MiniBrowser, under Xvfb when there is no display) with
+// selenium-webdriver. The same table of cases runs in each, and every screen is compared with
+// what the Linux build writes for the same keys through a pipe; axe-core checks the page on the
+// way.
+//
+//   engines_test.js ENGINE PAGEDIR LINUXPROG DATADIR     ENGINE: chromium, firefox or webkit
+//
+// Exit code 77 (skipped) when the engine's package, node_modules or the page is missing.
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const net = require("net");
+const { spawn, spawnSync } = require("child_process");
+const { pathToFileURL } = require("url");
+const { WAIT, linuxrun, termscreen, numbered, domrows } = require("./screens.js");
+
+const SKIP = 77;
+const POLL = 25;
+const PROMPT = "(A,B,C,D,M,Q) ?";
+const MODULES = path.join(__dirname, "..", "..", "node_modules");
+const CHROMIUM = process.env.TF_CHROMIUM || "/usr/bin/chromium";
+const FIREFOX = process.env.TF_FIREFOX || "/usr/bin/firefox-esr";
+const WEBDRIVER = process.env.TF_WEBKITDRIVER || "/usr/bin/WebKitWebDriver";
+const MINIBROWSER = process.env.TF_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+const DESKTOP = { width: 1000, height: 800 };
+const PHONE = { width: 360, height: 740 };
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function skip(why) {
+  console.log(`skipped: ${why}`);
+  process.exit(SKIP);
+}
+
+function need(file, what) {
+  if (!fs.existsSync(file)) skip(`${file} not found (${what})`);
+}
+
+function load(name) {
+  try {
+    return require(path.join(MODULES, name));
+  } catch (e) {
+    return skip(`node_modules/${name} not found (run npm ci at the top of the tree)`);
+  }
+}
+
+// ---- The engines: each opens the page in a fresh tab and drives it ----
+//
+// A tab: run(fn, ...args) runs fn in the page and gives back its (awaited) result; type(text)
+// types text key by key; press(name) presses Enter, Escape or Backspace; click(selector, i)
+// clicks the i-th element of a selector as a pointer does; upload(selector, file) gives a file
+// input a file; done() closes the tab and fails on what went wrong in it.
+
+const LAUNCHARGS = [
+  "--headless",
+  "--disable-gpu",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+async function puppeteerengine(engine, pageurl) {
+  const puppeteer = load("puppeteer-core");
+  let opts;
+  if (engine === "firefox") {
+    need(FIREFOX, "Debian package firefox-esr");
+    opts = { browser: "firefox", executablePath: FIREFOX, headless: true };
+  } else {
+    need(CHROMIUM, "Debian package chromium");
+    const args = [...LAUNCHARGS];
+    // Chromium's sandbox refuses to run as root; as any other user it stays on.
+    if (process.getuid?.() === 0) args.push("--no-sandbox");
+    opts = { executablePath: CHROMIUM, headless: true, args };
+  }
+  const browser = await puppeteer.launch(opts);
+  return {
+    version: await browser.version(),
+    async open(viewport) {
+      const ctx = await browser.createBrowserContext();
+      const page = await ctx.newPage();
+      const asked = [];
+      const errors = [];
+      await page.setViewport(viewport);
+      // Every request beyond the page's own folder is refused and noted; data: URLs hold
+      // bytes of the page's own files.
+      await page.setRequestInterception(true);
+      page.on("request", (r) => {
+        const url = r.url();
+        if (url.startsWith(pageurl) || url.startsWith("data:")) return r.continue();
+        asked.push(url);
+        return r.abort();
+      });
+      page.on("pageerror", (e) => errors.push(String(e)));
+      page.on("console", (m) => {
+        if (m.type() === "error") errors.push(`console: ${m.text()}`);
+      });
+      await page.goto(pageurl + "index.html", { waitUntil: "load" });
+      return {
+        run: (fn, ...args) => page.evaluate(fn, ...args),
+        type: (text) => page.keyboard.type(text),
+        press: (name) => page.keyboard.press(name),
+        click: async (selector, i) => (await page.$$(selector))[i].click(),
+        upload: async (selector, file) => (await page.$(selector)).uploadFile(file),
+        async done() {
+          await ctx.close();
+          if (asked.length) throw new Error(`the page asked for what is not its own: ${asked.join(" ")}`);
+          if (errors.length) throw new Error(`errors in the page: ${errors.join(" | ")}`);
+        },
+      };
+    },
+    quit: () => browser.close(),
+  };
+}
+
+function freeport() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.on("error", reject);
+    s.listen(0, "127.0.0.1", () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+async function webkitengine(pageurl) {
+  const { Builder, By, Key } = load("selenium-webdriver");
+  const port = await freeport();
+  const driver = spawn(WEBDRIVER, [`--port=${port}`], { stdio: ["ignore", "inherit", "inherit"] });
+  const url = `http://127.0.0.1:${port}`;
+  const end = Date.now() + WAIT;
+  for (;;) {
+    try {
+      if ((await fetch(`${url}/status`)).ok) break;
+    } catch (e) {
+      // not listening yet
+    }
+    if (Date.now() > end) throw new Error(`WebKitWebDriver did not answer on ${url}`);
+    await sleep(100);
+  }
+  const session = await new Builder()
+    .usingServer(url)
+    .withCapabilities({
+      browserName: "MiniBrowser",
+      "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+    })
+    .build();
+  const caps = await session.getCapabilities();
+  const KEYS = { Enter: Key.ENTER, Escape: Key.ESCAPE, Backspace: Key.BACK_SPACE };
+  return {
+    version: `${caps.get("browserName")}/${caps.get("browserVersion")}`,
+    async open(viewport) {
+      // The window's outer size is set, the page gets what is left of it: enlarged until the
+      // page's own width and height are the viewport's.
+      let want = { ...viewport };
+      for (let i = 0; i < 3; ++i) {
+        await session.manage().window().setRect(want);
+        const got = await session.executeScript("return [innerWidth, innerHeight]");
+        if (got[0] === viewport.width && got[1] === viewport.height) break;
+        want = { width: want.width + viewport.width - got[0], height: want.height + viewport.height - got[1] };
+      }
+      await session.get("about:blank");
+      await session.get(pageurl + "index.html");
+      return {
+        run: (fn, ...args) => session.executeScript(fn, ...args),
+        type: (text) => session.actions().sendKeys(text).perform(),
+        press: (name) => session.actions().sendKeys(KEYS[name]).perform(),
+        click: async (selector, i) => (await session.findElements(By.css(selector)))[i].click(),
+        upload: async (selector, file) => (await session.findElement(By.css(selector))).sendKeys(file),
+        async done() {
+          await session.get("about:blank");
+        },
+      };
+    },
+    async quit() {
+      try {
+        await session.quit();
+      } finally {
+        driver.kill();
+      }
+    },
+  };
+}
+
+// ---- The cases ----
+
+const FIXTURE = [
+  "A small table of one's own",
+  "STARTOFDATA",
+  "; name      in      mm      tpi    mm",
+  "WIDGET 7    0.3100  7.8740 19.000 1.3368",
+  "GADGET 7    0.3110  7.8994 21.000 1.2095",
+  "SPROCKET    0.5000 12.7000 13.000 1.9538",
+  "ENDOFDATA",
+  "",
+].join("\n");
+
+// A case's steps, in order: text is typed key by key; <Name> is one key; [Label] is a tap on
+// the on-screen key of that visible text or accessible name; <upload> gives the file input the
+// case's table. An object waits: { screen: PIPED, replies, holds } for the screen of the Linux
+// build given PIPED (its replies echoed; the screen must hold `holds`, so that the comparison
+// shows what it is for); { status: RE } for the page's status line; { prompt: true } for the
+// menu's prompt on any screen; { axe: WHAT } runs axe-core, which must find nothing.
+const QUARTER = { screen: "a0.25\n\n", replies: ["0.25", ""], holds: " 1/4 UNC " };
+const MENU = { screen: "", holds: PROMPT };
+
+const CASES = [
+  { name: "the first screen: the menu", steps: [MENU, { axe: "the first screen" }] },
+  { name: "a search by typing: A 0.25 Enter Enter", steps: ["a", "0.25", "<Enter>", "<Enter>", QUARTER] },
+  {
+    name: "a search by typing, the reply edited: B 7 Backspace 6 Enter 0.5 Enter",
+    steps: ["b", "7", "<Backspace>", "6", "<Enter>", "0.5", "<Enter>", { screen: "b6\n0.5\n", replies: ["6", "0.5"], holds: "M6" }],
+  },
+  {
+    name: "a search by on-screen menu keys: [A] 0.25 [Enter] [Enter]",
+    steps: [MENU, "[A]", "0.25", "[Enter]", "[Enter]", QUARTER, { axe: "after a listing" }],
+  },
+  {
+    name: "a search by on-screen keys alone: [D] [1] [.] [2] [5] [Enter] [Backspace] [0] [Enter]",
+    steps: [
+      MENU,
+      "[D]",
+      "[1]",
+      "[.]",
+      "[2]",
+      "[5]",
+      "[Enter]",
+      "[Backspace]",
+      "[0]",
+      "[Enter]",
+      { screen: "d1.25\n0\n", replies: ["1.25", "0"], holds: "1.2500" },
+    ],
+  },
+  {
+    name: "Escape ends the run, the page says so, and a key starts afresh",
+    steps: [
+      MENU,
+      "<Escape>",
+      { status: /ended/ },
+      { screen: "\x1b", holds: PROMPT },
+      "x",
+      { status: /^$/ },
+      MENU,
+      "a",
+      "0.25",
+      "<Enter>",
+      "<Enter>",
+      QUARTER,
+    ],
+  },
+  {
+    name: "on-screen Q ends the run and a tap on an on-screen key starts afresh",
+    steps: [MENU, "[Q]", { status: /ended/ }, "[M]", { status: /^$/ }, MENU, "c", "20", "<Enter>", "0", "<Enter>",
+      { screen: "c20\n0\n", replies: ["20", "0"], holds: "20.0000" }],
+  },
+  {
+    name: "a table of one's own is searched",
+    table: FIXTURE,
+    steps: [MENU, "<upload>", { status: /^$/ }, MENU, "a", "0.31", "<Enter>", "<Enter>",
+      { screen: "a0.31\n\n", replies: ["0.31", ""], holds: "WIDGET" }],
+  },
+  { name: "axe at 360x740", viewport: PHONE, steps: [{ prompt: true }, { axe: "the first screen at 360x740" }] },
+];
+
+// ---- Running them ----
+
+let axesource = null;
+
+async function waitrows(tab, ok, what) {
+  const end = Date.now() + WAIT;
+  for (;;) {
+    const r = await tab.run(domrows);
+    if (ok(r)) return r;
+    if (Date.now() > end) throw new Error(`no ${what} within ${WAIT} ms; screen:\n${numbered(r)}`);
+    await sleep(POLL);
+  }
+}
+
+async function runaxe(tab, what) {
+  if (!axesource) axesource = fs.readFileSync(path.join(MODULES, "axe-core", "axe.min.js"), "utf8");
+  await tab.run((src) => {
+    if (!window.axe) (0, eval)(src);
+  }, axesource);
+  const found = await tab.run(() =>
+    window.axe.run(document, { resultTypes: ["violations"], preload: false }).then((r) =>
+      r.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)
+    )
+  );
+  if (found.length) throw new Error(`axe-core on ${what}: ${found.length} violations:\n  ${found.join("\n  ")}`);
+}
+
+// The on-screen key whose visible text or accessible name is `label`, among those shown.
+// The keys change with what the program waits for: a key is waited for as the screen is.
+async function tapkey(tab, label) {
+  const end = Date.now() + WAIT;
+  let i;
+  for (;;) {
+    i = await tab.run((want) => {
+      const keys = [...document.querySelectorAll("#keys button")];
+      return keys.findIndex(
+        (b) =>
+          b.getClientRects().length > 0 &&
+          !b.disabled &&
+          (b.textContent.trim() === want || b.getAttribute("aria-label") === want)
+      );
+    }, label);
+    if (i >= 0 || Date.now() > end) break;
+    await sleep(POLL);
+  }
+  if (i < 0) {
+    const shown = await tab.run(() =>
+      [...document.querySelectorAll("#keys button")]
+        .filter((b) => b.getClientRects().length > 0)
+        .map((b) => b.getAttribute("aria-label") || b.textContent.trim())
+    );
+    throw new Error(`no on-screen key "${label}" among ${shown.join(" ")}`);
+  }
+  await tab.click("#keys button", i);
+}
+
+async function step(tab, s, env) {
+  if (typeof s === "string") {
+    let m;
+    if (s === "<upload>") return tab.upload("input[type=file]", env.file);
+    if ((m = /^<(\w+)>$/.exec(s))) return tab.press(m[1]);
+    if ((m = /^\[(.+)\]$/.exec(s))) return tapkey(tab, m[1]);
+    return tab.type(s);
+  }
+  if (s.axe) return runaxe(tab, s.axe);
+  if (s.prompt) return waitrows(tab, (r) => r.some((l) => l.startsWith(PROMPT)), "menu's prompt");
+  if (s.status) {
+    const end = Date.now() + WAIT;
+    for (;;) {
+      const t = await tab.run(() => document.getElementById("status").textContent);
+      if (s.status.test(t)) return undefined;
+      if (Date.now() > end) throw new Error(`no status ${s.status} within ${WAIT} ms: "${t}"`);
+      await sleep(POLL);
+    }
+  }
+  // The Linux build's screen, on as many rows as the page's terminal has.
+  const nrows = (await tab.run(domrows)).length;
+  const want = termscreen(linuxrun(env.linux, env.dir, s.screen).out, s.replies || [], nrows);
+  if (!want.some((l) => l.includes(s.holds)))
+    throw new Error(`the Linux build's screen lacks "${s.holds}":\n${numbered(want)}`);
+  try {
+    return await waitrows(tab, (r) => r.join("\n") === want.join("\n"), "screen of the Linux build");
+  } catch (e) {
+    throw new Error(`${e.message}\nwanted:\n${numbered(want)}`);
+  }
+}
+
+async function runcase(engine, c, base) {
+  const env = { ...base };
+  let dir = null;
+  if (c.table) {
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), "tf-table-"));
+    env.dir = dir;
+    env.file = path.join(dir, "BOLTSPEC.DAT");
+    fs.writeFileSync(env.file, c.table, "latin1");
+  }
+  const tab = await engine.open(c.viewport || DESKTOP);
+  try {
+    for (const s of c.steps) await step(tab, s, env);
+  } finally {
+    await tab.done();
+    if (dir) fs.rmSync(dir, { recursive: true });
+  }
+}
+
+async function main() {
+  const [name, pagedir, linux, datadir] = process.argv.slice(2);
+  if (!["chromium", "firefox", "webkit"].includes(name) || !datadir) {
+    console.error("usage: engines_test.js chromium|firefox|webkit PAGEDIR LINUXPROG DATADIR");
+    process.exit(2);
+  }
+  const page = path.resolve(pagedir);
+  if (!fs.existsSync(path.join(page, "index.html")) || !fs.existsSync(path.join(page, "threadfind.js")))
+    skip(`no page in ${page} (the web build's page target)`);
+  if (name === "webkit") {
+    need(WEBDRIVER, "Debian package webkit2gtk-driver");
+    need(MINIBROWSER, "Debian package libwebkit2gtk-4.1-0");
+    // MiniBrowser draws on a display: a virtual one when there is none.
+    if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
+      const xvfb = spawnSync("sh", ["-c", "command -v xvfb-run"]).status === 0;
+      if (!xvfb) skip("no display, and xvfb-run not found (Debian package xvfb)");
+      const r = spawnSync("xvfb-run", ["-a", process.execPath, __filename, ...process.argv.slice(2)], {
+        stdio: "inherit",
+      });
+      process.exit(r.status === null ? 1 : r.status);
+    }
+  }
+  load("axe-core");
+  const pageurl = pathToFileURL(page).href + "/";
+  const base = { linux: path.resolve(linux), dir: path.resolve(datadir) };
+  const engine = name === "webkit" ? await webkitengine(pageurl) : await puppeteerengine(name, pageurl);
+  console.log(`engine: ${engine.version}`);
+  let failed = 0;
+  try {
+    for (const c of CASES) {
+      try {
+        await runcase(engine, c, base);
+        console.log(`ok: ${c.name}`);
+      } catch (e) {
+        ++failed;
+        console.log(`FAILED: ${c.name}\n  ${String(e.stack || e).replace(/\n/g, "\n  ")}`);
+      }
+    }
+    console.log(`${CASES.length - failed} passed, ${failed} failed`);
+  } finally {
+    await engine.quit();
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

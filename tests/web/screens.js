@@ -1,0 +1,49 @@
+// What a terminal shows of the Linux build's piped run, for the browser tests that compare the
+// page's screen with it, and the page's terminal as read back from any engine's DOM.
+"use strict";
+const { spawnSync } = require("child_process");
+
+const WAIT = 1000 * Number(process.env.TF_BROWSER_WAIT || "20");
+
+// The Linux build's output for piped input (latin1 both ways) run in cwd.
+function linuxrun(prog, cwd, input) {
+  const r = spawnSync(prog, [], { cwd, input: Buffer.from(input, "latin1"), timeout: WAIT });
+  if (r.error) throw r.error;
+  return { out: r.stdout.toString("latin1"), code: r.status };
+}
+
+// The lines a terminal holds once the transcript of a piped run is on it, each reply echoed
+// after its prompt as a terminal echoes what is typed; the piped run ends at the end of its
+// input, whose line end after the last prompt the terminal has not seen yet. No line is
+// wrapped: a terminal that wraps one shows other rows than these.
+function termlines(piped, replies) {
+  let t = "";
+  let rest = piped;
+  for (const reply of replies) {
+    const at = rest.indexOf("] ? ");
+    if (at < 0) throw new Error(`the transcript has no prompt for the reply "${reply}"`);
+    t += rest.slice(0, at + 4) + reply + "\n";
+    rest = rest.slice(at + 4);
+  }
+  t = (t + rest).replace(/\x07/g, "");
+  if (t.endsWith("\n")) t = t.slice(0, -1);
+  return t.split("\n").map((l) => l.trimEnd());
+}
+
+// The last `rows` of those lines, as a terminal of that many rows shows them.
+function termscreen(piped, replies, rows) {
+  const shown = termlines(piped, replies).slice(-rows);
+  while (shown.length < rows) shown.push("");
+  return shown;
+}
+
+const numbered = (r) => r.map((l, i) => `${String(i).padStart(2)}|${l}`).join("\n");
+
+// Run in the page: the terminal's rows as drawn by xterm.js's DOM renderer.
+function domrows() {
+  return [...document.querySelectorAll(".xterm-rows > div")].map((d) =>
+    d.textContent.replace(/\u00a0/g, " ").trimEnd()
+  );
+}
+
+module.exports = { WAIT, linuxrun, termlines, termscreen, numbered, domrows };
