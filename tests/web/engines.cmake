@@ -10,3 +10,11 @@ foreach(engine chromium firefox webkit)
   set_tests_properties(web.engine.${engine} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
                                                        RESOURCE_LOCK ${engine})
 endforeach()
+add_test(NAME web.phones
+         COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/phones_test.js ${THREADFIND_PAGE_DIR}
+                 ${host_dir}/app/threadfind ${PROJECT_SOURCE_DIR}/data)
+add_test(NAME web.steady
+         COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/steady_test.js ${THREADFIND_PAGE_DIR}
+                 ${host_dir}/app/threadfind ${PROJECT_SOURCE_DIR}/data)
+set_tests_properties(web.phones web.steady PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
+                                                      RESOURCE_LOCK chromium)
