@@ -152,20 +152,42 @@ async function webkitengine(pageurl) {
     .build();
   const caps = await session.getCapabilities();
   const KEYS = { Enter: Key.ENTER, Escape: Key.ESCAPE, Backspace: Key.BACK_SPACE };
+  let framedir = null;
   return {
     version: `${caps.get("browserName")}/${caps.get("browserVersion")}`,
     async open(viewport) {
       // The window's outer size is set, the page gets what is left of it: enlarged until the
       // page's own width and height are the viewport's.
       let want = { ...viewport };
+      let got = [];
       for (let i = 0; i < 3; ++i) {
         await session.manage().window().setRect(want);
-        const got = await session.executeScript("return [innerWidth, innerHeight]");
+        got = await session.executeScript("return [innerWidth, innerHeight]");
         if (got[0] === viewport.width && got[1] === viewport.height) break;
         want = { width: want.width + viewport.width - got[0], height: want.height + viewport.height - got[1] };
       }
       await session.get("about:blank");
-      await session.get(pageurl + "index.html");
+      if (got[0] === viewport.width && got[1] === viewport.height) {
+        await session.get(pageurl + "index.html");
+      } else if (got[0] >= viewport.width && got[1] >= viewport.height) {
+        // MiniBrowser's window has a least width, wider than a phone: the page then runs in a
+        // frame of the phone's size, its own viewport.
+        if (!framedir) framedir = fs.mkdtempSync(path.join(os.tmpdir(), "tf-frame-"));
+        const frame = path.join(framedir, `${viewport.width}x${viewport.height}.html`);
+        fs.writeFileSync(
+          frame,
+          `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>frame</title></head>` +
+            `<body style="margin:0"><iframe title="threadfind" src="${pageurl}index.html" ` +
+            `style="border:0;width:${viewport.width}px;height:${viewport.height}px"></iframe></body></html>`
+        );
+        await session.get(pathToFileURL(frame).href);
+        await session.switchTo().frame(0);
+        const inner = await session.executeScript("return [innerWidth, innerHeight]");
+        if (inner[0] !== viewport.width || inner[1] !== viewport.height)
+          throw new Error(`the page's frame is ${inner.join("x")}, not ${viewport.width}x${viewport.height}`);
+      } else {
+        throw new Error(`the page's viewport is ${got.join("x")}, not ${viewport.width}x${viewport.height}`);
+      }
       return {
         run: (fn, ...args) => session.executeScript(fn, ...args),
         type: (text) => session.actions().sendKeys(text).perform(),
@@ -173,6 +195,7 @@ async function webkitengine(pageurl) {
         click: async (selector, i) => (await session.findElements(By.css(selector)))[i].click(),
         upload: async (selector, file) => (await session.findElement(By.css(selector))).sendKeys(file),
         async done() {
+          await session.switchTo().defaultContent();
           await session.get("about:blank");
         },
       };
@@ -182,6 +205,7 @@ async function webkitengine(pageurl) {
         await session.quit();
       } finally {
         driver.kill();
+        if (framedir) fs.rmSync(framedir, { recursive: true, force: true });
       }
     },
   };
