@@ -1,10 +1,10 @@
 // The terminal primitives of a browser build (Emscripten). On a page, the page's terminal
-// adapter (the factory's tfterm) is the terminal: it draws the ECMA-48 bytes written here, does
-// the line editing of a reply, and hands over keys from its queue. The program gives control
-// back to the browser while it waits: a sleeping call (Asyncify) returns once the queue holds a
-// key or a whole line, and the bytes are then taken from the queue without waiting. Without a
-// page (the program run by Node with piped standard streams) nothing is a terminal, and the
-// shared part reads the stdin stream as on POSIX.
+// adapter (the factory's tfterm; web/termline.js says what it does) is the terminal: it draws
+// the ECMA-48 bytes written here, does the line editing of a reply, and hands over keys from
+// its queue. The program gives control back to the browser while it waits: a sleeping call
+// (Asyncify) returns once the queue holds a key or a whole line, and the bytes are then taken
+// from the queue without waiting. Without a page (the program run by Node with piped standard
+// streams) nothing is a terminal, and the shared part reads the stdin stream as on POSIX.
 #include "platform/console.h"
 #include "platform/primitives.h"
 

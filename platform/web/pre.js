@@ -1,8 +1,9 @@
 // The instance's standard streams and folders, set up before the C library starts. Given a
-// page's terminal (Module.tfterm): the streams are that terminal, a table of the user's own
-// (Module.tftable, bytes) lies in the current directory, and the end of the program is told to
-// the terminal. Run by Node as a script (Module.tfnode): the streams are Node's own
-// descriptors 0, 1 and 2, byte for byte, and the current directory is Node's.
+// page's terminal (Module.tfterm, whose contract web/termline.js writes down): the streams are
+// that terminal, a table of the user's own (Module.tftable, bytes) lies in the current
+// directory, and the end of the program is told to the terminal. Run by Node as a script
+// (Module.tfnode): the streams are Node's own descriptors 0, 1 and 2, byte for byte, and the
+// current directory is Node's.
 
 /* global Module, FS, NODEFS, addOnPreMain */
 (function () {
