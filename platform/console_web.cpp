@@ -86,6 +86,15 @@ bool onpage() {
     return answer;
 }
 
+// Off a page standard output is a pipe or a file, which the C library buffers fully on POSIX;
+// Emscripten's buffers it by lines whatever it is. Set before the first output, so that the
+// program's writes, and the failure of one at the fflush that meets it, come as on POSIX.
+struct fullbuffer {
+    fullbuffer() {
+        if (!onpage()) std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    }
+} const atstart;
+
 } // namespace
 
 bool isterm(std::FILE* f) {
