@@ -25,7 +25,18 @@ const MODULES = path.join(__dirname, "..", "..", "node_modules");
 const CHROMIUM = process.env.TF_CHROMIUM || "/usr/bin/chromium";
 const FIREFOX = process.env.TF_FIREFOX || "/usr/bin/firefox-esr";
 const WEBDRIVER = process.env.TF_WEBKITDRIVER || "/usr/bin/WebKitWebDriver";
-const MINIBROWSER = process.env.TF_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+// Debian's MiniBrowser lies in the architecture's library folder.
+const MINIBROWSER = process.env.TF_MINIBROWSER || minibrowser();
+
+function minibrowser() {
+  const lib = "/usr/lib";
+  for (const arch of fs.existsSync(lib) ? fs.readdirSync(lib) : [])
+    for (const api of ["webkit2gtk-4.1", "webkit2gtk-4.0"]) {
+      const file = path.join(lib, arch, api, "MiniBrowser");
+      if (fs.existsSync(file)) return file;
+    }
+  return path.join(lib, "<arch>", "webkit2gtk-4.1", "MiniBrowser");
+}
 const DESKTOP = { width: 1000, height: 800 };
 const PHONE = { width: 360, height: 740 };
 
@@ -407,7 +418,7 @@ async function main() {
     skip(`no page in ${page} (the web build's page target)`);
   if (name === "webkit") {
     need(WEBDRIVER, "Debian package webkit2gtk-driver");
-    need(MINIBROWSER, "Debian package libwebkit2gtk-4.1-0");
+    need(MINIBROWSER, "Debian package libwebkit2gtk-4.1-0, which webkit2gtk-driver brings");
     // MiniBrowser draws on a display: a virtual one when there is none.
     if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
       const xvfb = spawnSync("sh", ["-c", "command -v xvfb-run"]).status === 0;
