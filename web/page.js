@@ -64,43 +64,21 @@
     };
   }
 
-  const first = plan();
-  const term = new Terminal({
-    cols: first.cols,
-    rows: first.rows,
-    fontSize: first.size,
-    fontFamily: FONTFAMILY,
-    screenReaderMode: true,
-    cursorBlink: !calm.matches,
-    scrollback: 1000,
-    // The PC text screen's colours, the program's bright yellow on a darker green than the
-    // PC's, which makes the text's contrast 5.2:1 (the PC's green gives 2.9:1).
-    theme: {
-      foreground: "#aaaaaa",
-      background: "#000000",
-      cursor: "#ffff55",
-      black: "#000000",
-      red: "#aa0000",
-      green: "#007a00",
-      yellow: "#aa5500",
-      blue: "#0000aa",
-      magenta: "#aa00aa",
-      cyan: "#00aaaa",
-      white: "#aaaaaa",
-      brightBlack: "#555555",
-      brightRed: "#ff5555",
-      brightGreen: "#55ff55",
-      brightYellow: "#ffff55",
-      brightBlue: "#5555ff",
-      brightMagenta: "#ff55ff",
-      brightCyan: "#55ffff",
-      brightWhite: "#ffffff",
-    },
-  });
-  term.open(screen);
-  // Listings reach screen readers whole through the page's own log (see tell); the terminal's
-  // own announcements stop at 20 lines and are wiped by the next key, so they are kept quiet.
-  for (const r of screen.querySelectorAll(".live-region")) r.setAttribute("aria-live", "off");
+  let run = null;
+  let early = null; // keys typed while the program's file loads, or null once it has
+  let table = null; // { name, bytes } of the user's own table, or null for the shipped one
+  let told = null; // { marker, x }: where the next telling for screen readers starts
+  let term = null;
+  let later = []; // see whenterm
+
+  // Where the program's file is here already, its instance is made before the terminal, so
+  // that its WebAssembly compiles while the terminal is set up: it writes nothing before the
+  // compile is done, which is after this script has run.
+  const program = document.getElementById("program");
+  const loaded = typeof createThreadfind === "function";
+  if (loaded) start();
+
+
 
   // The frame takes the terminal's size exactly.
   function frame() {
@@ -118,11 +96,6 @@
     if (p.cols !== term.cols || p.rows !== term.rows) term.resize(p.cols, p.rows);
     frame();
   }
-  frame();
-
-  let run = null;
-  let early = null; // keys typed while the program's file loads, or null once it has
-  let table = null; // { name, bytes } of the user's own table, or null for the shipped one
 
   function say(text) {
     status.textContent = text;
@@ -145,7 +118,6 @@
   // What the program wrote since it last waited, for screen readers: read off the terminal
   // once it has drawn it, from where the last telling ended to the cursor, and added to the
   // page's log as a block of lines, which the next key leaves as it is.
-  let told = null; // { marker, x }: where the next telling starts
   function tell() {
     term.write("", function () {
       const buf = term.buffer.active;
@@ -176,41 +148,57 @@
     });
   }
 
+  // What a run does before the terminal is there (its first output, when the program's file
+  // came first) is done in its order once it is.
+  function whenterm(f) {
+    if (later) later.push(f);
+    else f();
+  }
+
   function start() {
     if (early) return; // the program's file has not loaded yet: it starts once it has
     if (run) run.drop();
     say("");
-    if (run) term.reset(); // a fresh terminal needs none
+    if (run && term) term.reset(); // a fresh terminal needs none
     if (told) told.marker.dispose();
     told = null;
     offer(true);
     const mine = TermLine.adapter({
       draw: function (bytes) {
-        term.write(bytes);
+        whenterm(function () {
+          term.write(bytes);
+        });
       },
       mode: function (keymode) {
-        if (run !== mine) return;
-        offer(keymode);
-        tell();
+        whenterm(function () {
+          if (run !== mine) return;
+          offer(keymode);
+          tell();
+        });
       },
       exit: function (code) {
-        if (run !== mine) return;
-        offer(true);
-        tell();
-        ended(code);
+        whenterm(function () {
+          if (run !== mine) return;
+          offer(true);
+          tell();
+          ended(code);
+        });
       },
     });
     run = mine;
     const bytes = table ? table.bytes.slice() : null;
-    Promise.resolve()
-      .then(function () {
-        return createThreadfind({ tfterm: mine.tfterm, tftable: bytes });
-      })
-      .catch(function (e) {
-        if (run !== mine || !mine.live) return;
-        mine.drop();
-        say("threadfind stopped: " + e + ". Press any key or tap the screen to start it again.");
-      });
+    // Made at once, not in a later job: its WebAssembly starts to compile now.
+    let made;
+    try {
+      made = Promise.resolve(createThreadfind({ tfterm: mine.tfterm, tftable: bytes }));
+    } catch (e) {
+      made = Promise.reject(e);
+    }
+    made.catch(function (e) {
+      if (run !== mine || !mine.live) return;
+      mine.drop();
+      say("threadfind stopped: " + e + ". Press any key or tap the screen to start it again.");
+    });
   }
 
   function press(data) {
@@ -223,15 +211,6 @@
   // tfterm.exit has had its say: the normal way out, no fault of the page.
   window.addEventListener("unhandledrejection", function (e) {
     if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();
-  });
-
-  // Tab and Shift+Tab move between the page's controls, out of the terminal too, as in the
-  // rest of the browser; Ctrl-C over a selection copies it instead of reaching the program as
-  // a key (Ctrl-V pastes already).
-  term.attachCustomKeyEventHandler(function (e) {
-    if (e.key === "Tab" && !e.ctrlKey && !e.altKey && !e.metaKey) return false;
-    const copy = e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === "c";
-    return !(copy && term.hasSelection());
   });
 
   // The bell flashes the screen, no sooner than FLASHGAP after the last flash began (a bell
@@ -269,18 +248,16 @@
     }, wait);
   }
   calm.addEventListener("change", function () {
-    term.options.cursorBlink = !calm.matches;
+    if (term) term.options.cursorBlink = !calm.matches;
   });
 
-  term.onData(press);
-  term.onBell(bell);
   screen.addEventListener("click", function () {
     if (!run || !run.live) start();
   });
   document.addEventListener("keydown", function (e) {
     // Keys that reach the page outside the terminal start an ended program too, but not the
     // keys that move between the page's controls.
-    if (e.target === term.textarea || (run && run.live)) return;
+    if (!term || e.target === term.textarea || (run && run.live)) return;
     if (e.key === "Tab" || e.key === "Shift" || e.altKey || e.ctrlKey || e.metaKey) return;
     if (e.target !== document.body) return;
     e.preventDefault();
@@ -303,7 +280,7 @@
   screen.addEventListener(
     "touchmove",
     function (e) {
-      if (touchy === null || e.touches.length !== 1) return;
+      if (!term || touchy === null || e.touches.length !== 1) return;
       const y = e.touches[0].clientY;
       touchrest += touchy - y;
       touchy = y;
@@ -339,7 +316,7 @@
     tablename.textContent = t ? "Table: " + t.name + " (yours)." : "Table: the shipped one.";
     shipped.hidden = !t;
     start();
-    term.focus(); // the button pressed may be gone: the keys go to the terminal next
+    if (term) term.focus(); // the button pressed may be gone: the keys go to the terminal next
   }
 
   function load(file) {
@@ -367,15 +344,78 @@
     if (e.dataTransfer && e.dataTransfer.files.length > 0) load(e.dataTransfer.files[0]);
   });
 
-  window.addEventListener("resize", fit);
-  term.focus();
+  // The terminal, once its library is here (it comes after this script, so that the program
+  // can start first).
+  function setup() {
+    if (term) return;
+    const first = plan();
+    term = new Terminal({
+      cols: first.cols,
+      rows: first.rows,
+      fontSize: first.size,
+      fontFamily: FONTFAMILY,
+      screenReaderMode: true,
+      cursorBlink: !calm.matches,
+      scrollback: 1000,
+      // The PC text screen's colours, the program's bright yellow on a darker green than the
+      // PC's, which makes the text's contrast 5.2:1 (the PC's green gives 2.9:1).
+      theme: {
+        foreground: "#aaaaaa",
+        background: "#000000",
+        cursor: "#ffff55",
+        black: "#000000",
+        red: "#aa0000",
+        green: "#007a00",
+        yellow: "#aa5500",
+        blue: "#0000aa",
+        magenta: "#aa00aa",
+        cyan: "#00aaaa",
+        white: "#aaaaaa",
+        brightBlack: "#555555",
+        brightRed: "#ff5555",
+        brightGreen: "#55ff55",
+        brightYellow: "#ffff55",
+        brightBlue: "#5555ff",
+        brightMagenta: "#ff55ff",
+        brightCyan: "#55ffff",
+        brightWhite: "#ffffff",
+      },
+    });
+    term.open(screen);
+    // Listings reach screen readers whole through the page's own log (see tell); the terminal's
+    // own announcements stop at 20 lines and are wiped by the next key, so they are kept quiet.
+    for (const r of screen.querySelectorAll(".live-region")) r.setAttribute("aria-live", "off");
+
+    frame();
+    // Tab and Shift+Tab move between the page's controls, out of the terminal too, as in the
+    // rest of the browser; Ctrl-C over a selection copies it instead of reaching the program as
+    // a key (Ctrl-V pastes already).
+    term.attachCustomKeyEventHandler(function (e) {
+      if (e.key === "Tab" && !e.ctrlKey && !e.altKey && !e.metaKey) return false;
+      const copy = e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === "c";
+      return !(copy && term.hasSelection());
+    });
+
+    term.onData(press);
+    term.onBell(bell);
+    window.addEventListener("resize", fit);
+    term.focus();
+    for (const f of later) f();
+    later = null;
+  }
+  if (typeof Terminal === "function") setup();
+  else
+    document.addEventListener(
+      "load",
+      function (e) {
+        if (e.target.id === "xterm") setup();
+      },
+      true
+    );
 
   // The terminal takes keys at once; the program starts once its file has loaded (the
   // keys typed meanwhile wait for it, as keys typed ahead do).
-  const program = document.getElementById("program");
-  if (typeof createThreadfind === "function") {
-    start();
-  } else {
+  if (!loaded) {
     say("Loading threadfind\u2026");
     early = [];
     program.addEventListener("load", function () {
