@@ -274,7 +274,7 @@ test("no request failed, no console error, nothing served without the page askin
 
 test("no source map named by the page's scripts and styles", () => {
   for (const f of fs.readdirSync(site).filter((n) => /\.(js|css)$/.test(n))) {
-    assert.doesNotMatch(fs.readFileSync(path.join(site, f), "latin1"), /sourceMappingURL/, f);
+    assert.ok(!fs.readFileSync(path.join(site, f), "latin1").includes("sourceMappingURL"), f);
   }
 });
 
