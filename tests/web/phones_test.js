@@ -22,6 +22,10 @@ const CHROMIUM = process.env.TF_CHROMIUM || "/usr/bin/chromium";
 // Smallest font of the terminal at 360 px wide and more, and smallest on-screen key, in CSS px.
 const MINFONT = 11;
 const MINKEY = 44;
+// The menu's longest line, as long as the longest of a listing of the shipped table, and the
+// least share of its room's width that a terminal whose font is sized for that line fills.
+const LONGEST = "C - Find thread from pitch in tpi (threads per inch)";
+const FILL = 0.95;
 
 function skip(why) {
   console.log(`skipped: ${why}`);
@@ -84,8 +88,26 @@ async function sameas(page, env, piped, replies, holds) {
 
 // What the page shows at this moment: its widths, the terminal's font, the keys on screen and
 // where the menu's prompt is.
-function measure(prompt) {
+function measure(prompt, longest) {
   const rows = [...document.querySelectorAll(".xterm-rows > div")];
+  // The width of a cell, from the longest line's own width on the screen.
+  const line = rows.find((d) => d.textContent.replace(/\u00a0/g, " ").trimEnd() === longest);
+  let cellw = NaN;
+  if (line) {
+    // A range over its characters alone, not over the blank cells after them.
+    const range = document.createRange();
+    const walk = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+    let left = longest.length;
+    range.setStart(line, 0);
+    for (let t = walk.nextNode(); t; t = walk.nextNode()) {
+      if (t.length >= left) {
+        range.setEnd(t, left);
+        break;
+      }
+      left -= t.length;
+    }
+    cellw = range.getBoundingClientRect().width / longest.length;
+  }
   const at = rows.findIndex((d) => d.textContent.replace(/\u00a0/g, " ").startsWith(prompt));
   const box = (e) => {
     const r = e.getBoundingClientRect();
@@ -96,6 +118,9 @@ function measure(prompt) {
     .map((b) => ({ name: b.getAttribute("aria-label") || b.textContent.trim(), ...box(b) }));
   const termrows = document.querySelector(".xterm-rows");
   return {
+    rootfont: parseFloat(getComputedStyle(document.documentElement).fontSize),
+    room: document.getElementById("screen").parentElement.clientWidth,
+    cols: Math.round(document.querySelector(".xterm-screen").getBoundingClientRect().width / cellw),
     inner: { width: innerWidth, height: innerHeight },
     scrollwidth: Math.max(document.documentElement.scrollWidth, document.body.scrollWidth),
     font: parseFloat(getComputedStyle(termrows).fontSize),
@@ -108,13 +133,19 @@ function measure(prompt) {
 async function check(page, size, env) {
   await waitrows(page, (r) => r.some((l) => l.startsWith(PROMPT)), "menu's prompt");
   // The menu's longest lines, then a long listing of the shipped table (D, 1.5: its last rows).
-  await sameas(page, env, "", [], "C - Find thread from pitch in tpi (threads per inch)");
-  const m = await page.evaluate(measure, PROMPT);
+  await sameas(page, env, "", [], LONGEST);
+  const m = await page.evaluate(measure, PROMPT, LONGEST);
   const faults = [];
   // A phone widens its layout to what is wider than the screen: measured against the screen.
   if (m.scrollwidth > size.width) faults.push(`scrolls sideways: ${m.scrollwidth} px on ${size.width}`);
   if (m.screen.right > size.width + 0.5) faults.push(`the terminal runs past the screen: ${m.screen.right}`);
   if (size.width >= 360 && m.font < MINFONT) faults.push(`terminal font ${m.font} px, under ${MINFONT}`);
+  if (!(m.cols >= LONGEST.length)) faults.push(`${m.cols} columns, fewer than the longest line's`);
+  // Narrower, the font is the largest at which the longest line fits: the terminal has that
+  // many columns and fills its room's width.
+  if (size.width < 360 && (m.cols !== LONGEST.length || m.screen.width < FILL * m.room))
+    faults.push(`a font of ${m.font} px gives ${m.cols} columns (not ${LONGEST.length}), ` +
+                `${m.screen.width.toFixed(0)} px of the room's ${m.room}`);
   if (m.keys.length === 0) faults.push("no on-screen keys");
   const small = m.keys.filter((k) => k.width < MINKEY - 0.01 || k.height < MINKEY - 0.01);
   if (small.length)
@@ -134,7 +165,7 @@ async function check(page, size, env) {
   await page.keyboard.press("Enter");
   await page.keyboard.press("Enter");
   await sameas(page, env, "d1.5\n\n", ["1.5", ""], "1.5000");
-  const after = await page.evaluate(measure, PROMPT);
+  const after = await page.evaluate(measure, PROMPT, LONGEST);
   if (after.scrollwidth > size.width) throw new Error(`scrolls sideways after a listing: ${after.scrollwidth} px`);
   return m;
 }
@@ -175,7 +206,7 @@ async function main() {
           await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
         }
         const m = await check(page, size, env);
-        console.log(`ok: ${name}: font ${m.font} px, terminal ${m.screen.width.toFixed(0)}x` +
+        console.log(`ok: ${name}: font ${m.font} px, ${m.cols} columns, terminal ${m.screen.width.toFixed(0)}x` +
                     `${m.screen.height.toFixed(0)} px, keys from ${Math.min(...m.keys.map((k) => k.height)).toFixed(1)} px high`);
       } catch (e) {
         ++failed;
