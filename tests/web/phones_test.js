@@ -2,8 +2,9 @@
 // The web page at the sizes of common phones, upright and on their side, in headless Chromium
 // with touch (puppeteer-core): the page never scrolls sideways, the terminal's text is large
 // enough to read and no line of the menu or of a listing wraps (the screen is compared with the
-// Linux build's), the on-screen keys are large enough to tap, and on its side a phone shows the
-// menu's prompt and the keys together. A rotation re-fits the terminal.
+// Linux build's), under 360 px wide the terminal's font is the largest at which the
+// longest line fits, the on-screen keys are large enough to tap, and on its side a phone shows
+// the menu's prompt and the keys together. A rotation re-fits the terminal.
 //
 //   phones_test.js PAGEDIR LINUXPROG DATADIR
 //
