@@ -199,10 +199,20 @@ class Commands(unittest.TestCase):
     """Every `printf ... | threadfind` that the documents show, run as shown on the shipped
     table, must make exactly the searches that its text says it makes."""
 
-    # The command as shown, and its searches: (key, value typed, error typed), None for Enter
-    # alone (the default).
+    # The command as shown, and its searches: (key, value, error) as the prompts read the
+    # replies, None where a reply keeps the default (Enter alone, or no number at its start).
     ROWS = [
         ("printf 'a0.25\\n\\nq' | ../build/app/threadfind", [("a", "0.25", None)]),
+        ("printf 'a0.25\\n\\nq' | threadfind", [("a", "0.25", None)]),
+        # A fraction reads as its whole number, a decimal comma ends the number, a typo keeps
+        # the default.
+        ("printf 'a3/8\\n\\nq' | ../build/app/threadfind", [("a", "3", None)]),
+        ("printf 'b6,35\\n\\nq' | ../build/app/threadfind", [("b", "6", None)]),
+        ("printf 'ao.25\\n\\nq' | ../build/app/threadfind", [("a", None, None)]),
+        # A measured 1/4-20 bolt: nothing within the default 1 %, the 1/4 threads within 3 %.
+        ("printf 'a0.247\\n\\nq' | ../build/app/threadfind", [("a", "0.247", None)]),
+        ("printf 'a0.247\\n3\\nq' | ../build/app/threadfind", [("a", "0.247", "3")]),
+        ("printf 'a0.247\\n3\\nq' | threadfind", [("a", "0.247", "3")]),
         ("printf 'b6\\n0.5\\nd1.25\\n\\nq' | ../build/app/threadfind",
          [("b", "6", "0.5"), ("d", "1.25", None)]),
         ("printf 'c20\\n\\n' | threadfind", [("c", "20", None)]),
