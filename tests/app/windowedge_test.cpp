@@ -78,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         edgecase{"Err14OneAboveEdge10mm", 'b', 0x1.6cccccccccccfp+3, 14.0, 10.0, "10.0000", false},
         // hi = 1.3599999999999999, below 1.36, which a fused hi is.
         edgecase{"Err36OnePointThirtySixAbove1mm", 'b', 1.36, 36.0, 1.0, "1.0000", false},
-        edgecase{"Err36OnEdge1mm", 'b', 0x1.5c28f5c28f5c2p+0, 36.0, 1.0, "1.0000", true}),
+        edgecase{"Err36OnEdge1mm", 'b', 0x1.5c28f5c28f5c2p+0, 36.0, 1.0, "1.0000", true},
+        // t is err times the double 0.01: 41 / 100 and 57 / 100 round to other doubles, which
+        // put these values outside.
+        edgecase{"Err41LowerEdgeTimesHundredth", 'b', 0.59, 41.0, 1.0, "1.0000", true},
+        edgecase{"Err57UpperEdgeTimesHundredth", 'd', 1.57, 57.0, 1.0, "1.0000", true}),
     [](const testing::TestParamInfo<edgecase>& i) { return std::string(i.param.name); });
 
 } // namespace
