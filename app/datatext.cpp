@@ -1,9 +1,11 @@
 // The data file's text reader: CR LF line ends, the Ctrl-Z end mark and the 80-character pieces
-// of BOLTSPEC.DAT, read a block at a time.
+// of BOLTSPEC.DAT, read a block at a time; and trim, which the loader applies to each piece.
 #include "app/datatext.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "valio/chars.h"
 
 namespace {
 
@@ -82,4 +84,16 @@ bool nextpiece(textin& in, char (&buf)[PIECELEN + 1]) {
     }
     buf[n] = '\0';
     return n > 0;
+}
+
+char* trim(char* s) {
+    std::size_t len = std::strlen(s);
+    while (len > 0 && isws(s[len - 1]))
+        --len;
+    s[len] = '\0';
+    std::size_t lead = 0;
+    while (lead < len && isws(s[lead]))
+        ++lead;
+    if (lead > 0) std::memmove(s, s + lead, len - lead + 1);
+    return s;
 }

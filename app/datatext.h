@@ -1,6 +1,7 @@
 // The data file's text reader: the bytes of BOLTSPEC.DAT with the loader's own line rules, cut
-// into pieces of at most 80 characters. The same rules on every platform, over a stream opened
-// in binary mode, so that no C library's text mode applies a second set.
+// into pieces of at most 80 characters, and the trimming of each piece. The same rules on every
+// platform, over a stream opened in binary mode, so that no C library's text mode applies a second
+// set.
 #pragma once
 
 #include <cstddef>
@@ -29,3 +30,6 @@ struct textin {
 // Reads one piece of at most PIECELEN characters, ending after a line feed, into buf.
 // False when nothing was left to read.
 bool nextpiece(textin& in, char (&buf)[PIECELEN + 1]);
+
+// Strips white space (the six characters of C) from both ends of s in place; returns s.
+char* trim(char* s);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/datatext.h"
+#include "app/loader.h"
 #include "app/table.h"
 #include "valio/chars.h"
 #include "valio/decimal.h"
@@ -115,18 +116,6 @@ loadresult readtable(std::FILE* f) {
 }
 
 } // namespace
-
-char* trim(char* s) {
-    std::size_t len = std::strlen(s);
-    while (len > 0 && isws(s[len - 1]))
-        --len;
-    s[len] = '\0';
-    std::size_t lead = 0;
-    while (lead < len && isws(s[lead]))
-        ++lead;
-    if (lead > 0) std::memmove(s, s + lead, len - lead + 1);
-    return s;
-}
 
 loadresult loadfile(std::FILE* f) {
     const loadresult r = readtable(f);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/menu.h"
+#include "app/options.h"
 #include "app/table.h"
 #include "platform/console.h"
 
@@ -198,8 +198,8 @@ void listmatches(char option, double value, double err) {
     outblock o;
     o.len = 0;
     put(o, HEADING, sizeof HEADING - 1);
-    double thread_rec::*field = optionfield(option);
-    if (field != nullptr) {
+    if (const searchoption* so = findoption(static_cast<unsigned char>(option))) {
+        double thread_rec::*field = so->field;
         // The two bounds, each inclusive; a record matches when both hold.
         const auto above = [&](double f) { return value >= lo * f; };
         const auto below = [&](double f) { return value <= hi * f; };
