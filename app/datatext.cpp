@@ -52,6 +52,8 @@ int nextch(textin& in) {
 
 // How many of the first n bytes at p are plain ones, before the first LF, CR or Ctrl-Z: those
 // need no rule and are taken as a run. memchr keeps the scan to a few machine words per call.
+// A start that loads the shipped table and quits takes 980,000 instructions with the runs,
+// 1,500,000 with every byte through nextch (bench/instructions.py).
 std::size_t plainrun(const unsigned char* p, std::size_t n) {
     constexpr int SPECIAL[] = {'\n', '\r', CTRLZ};
     for (int special : SPECIAL)

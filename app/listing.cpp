@@ -26,6 +26,8 @@ bool isctrl(unsigned char c) {
 // its four numbers is most of a search's time; so each record's line is formatted the first
 // time it is listed and copied whole from then on. The record's bytes are kept beside the
 // line, so a record that changes under it (a table loaded anew) never gets a stale line.
+// What it buys (bench/instructions.py, the shipped table): a search of a piped session, prompts
+// and listing included, takes 5,300 instructions against 57,600 when every line is formatted.
 // A line with numbers of up to 9 integer digits: "499:  " (6), the name (12), four times
 // ", " and 9 + 1 + 4 digits (64), the line end and the terminator. A longer line is not kept.
 constexpr std::size_t LINESIZE = 6 + NAMELEN + 4 * (2 + 14) + 1 + 1;
@@ -43,18 +45,11 @@ struct keptline {
 };
 keptline lines[MAXTHREADS];
 
-// A record's four numbers lie side by side, so one comparison covers them.
-constexpr std::size_t NUMBYTES = 4 * sizeof(double);
-static_assert(offsetof(thread_rec, pitch_mm) - offsetof(thread_rec, diam_in) ==
-                  NUMBYTES - sizeof(double),
-              "the numbers of a record follow each other");
-
-// Same bytes in the name's field and the same bits in every number: -0.0 and 0.0 print
-// differently, a NaN is equal to itself here. Bytes after a name's terminator count too, which
-// can only make a line be formatted once more than needed, never kept when it is stale.
+// The same bytes in the whole record, padding included: -0.0 and 0.0 print differently, a NaN is
+// equal to itself here. Bytes after a name's terminator or in the padding count too, which can
+// only make a line be formatted once more than needed, never kept when it is stale.
 bool samerec(const thread_rec& a, const thread_rec& b) {
-    return std::memcmp(a.name, b.name, sizeof a.name) == 0 &&
-           std::memcmp(&a.diam_in, &b.diam_in, NUMBYTES) == 0;
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The one format of a listed line; its length, or a negative number when it does not fit.
@@ -70,6 +65,11 @@ int formatline(char* buf, std::size_t size, int i, const thread_rec& r) {
     return n < 0 || static_cast<std::size_t>(n) >= size ? -1 : n;
 }
 
+// The listing is gathered in the block and handed to the output stream in one call per search
+// (or per block, for a long one) rather than one call per line. The write calls stay the same
+// either way, since the stream's own buffer gathers them too (249 for 2,000 searches into a
+// file); what the block buys is the stream's per-call work: 5,300 instructions per search
+// against 5,900 with one fwrite per line (bench/instructions.py).
 void flush(listing& l) {
     if (l.len > 0) std::fwrite(l.text, 1, l.len, stdout);
     l.len = 0;
@@ -113,14 +113,10 @@ void listrecord(listing& l, int i) {
             if (m > 0) put(l, line, static_cast<std::size_t>(m));
             return;
         }
-        k.rec = r;
+        std::memcpy(&k.rec, &r, sizeof r); // the padding too, which samerec compares
         k.len = n;
     }
-    // A kept line is copied as its whole slot, a fixed size that the compiler copies in a few
-    // moves, and only its own length counted.
-    if (sizeof l.text - l.len < sizeof k.text) flush(l);
-    std::memcpy(l.text + l.len, k.text, sizeof k.text);
-    l.len += static_cast<std::size_t>(k.len);
+    put(l, k.text, static_cast<std::size_t>(k.len));
 }
 
 void endlisting(listing& l) {

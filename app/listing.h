@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-// The listing's output, handed to standard output a block at a time.
+// The listing's output, handed to standard output a block at a time (app/listing.cpp says what
+// that buys).
 constexpr std::size_t OUTBLOCK = 4096; // a few dozen lines; the longest line fits after a flush
 
 struct listing {

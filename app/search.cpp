@@ -1,5 +1,6 @@
-// The search over the thread table: lists every record whose chosen dimension lies within an
-// allowable error, in percent, of the entered value.
+// The search over the thread table: finds every record for which the entered value lies within
+// an allowable error, in percent, of the record's chosen dimension, and hands them to the
+// listing in table order.
 #include "app/search.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 // than by testing every record. Made at the first search on the field after the table is
 // filled (tableserial), so that start-up and a quit without a search never pay for it. A NaN
 // field matches nothing and has no place in the order.
+// What it buys (bench/instructions.py, the shipped table): a search of a piped session, prompts
+// and listing included, takes 5,300 instructions against 9,400 when every record is tested.
 struct ordering {
     double thread_rec::*field; // null while the slot is unused
     unsigned serial;           // tableserial when made
@@ -52,28 +55,6 @@ const ordering& orderby(double thread_rec::*field) {
     return *o;
 }
 
-// The records between two places of an order, marked in a set of record indices so that they
-// are listed in table order.
-constexpr int MARKWORDS = (MAXTHREADS + 63) / 64;
-
-// The index of the lowest bit set in a word that has one (a de Bruijn sequence's 64 distinct
-// six-bit windows name the 64 places).
-constexpr std::uint64_t DEBRUIJN = 0x03f79d71b4cb0a89u;
-struct bitplaces {
-    unsigned char at[64];
-};
-constexpr bitplaces makeplaces() {
-    bitplaces p{};
-    for (int i = 0; i < 64; ++i)
-        p.at[((std::uint64_t{1} << i) * DEBRUIJN) >> 58] = static_cast<unsigned char>(i);
-    return p;
-}
-constexpr bitplaces BITPLACES = makeplaces();
-
-int lowestbit(std::uint64_t w) {
-    return BITPLACES.at[((w & (~w + 1)) * DEBRUIJN) >> 58];
-}
-
 } // namespace
 
 void listmatches(char option, double value, double err) {
@@ -98,12 +79,13 @@ void listmatches(char option, double value, double err) {
                 ord.at, end, [&](std::uint16_t k) { return !below(threads[k].*field); });
             const std::uint16_t* last = std::partition_point(
                 first, end, [&](std::uint16_t k) { return above(threads[k].*field); });
-            std::uint64_t marks[MARKWORDS] = {};
-            for (const std::uint16_t* p = first; p < last; ++p)
-                marks[*p / 64u] |= std::uint64_t{1} << (*p % 64u);
-            for (int w = 0; w < MARKWORDS; ++w)
-                for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1)
-                    listrecord(o, w * 64 + lowestbit(bits));
+            // The run in table order, as the listing shows it.
+            std::uint16_t run[MAXTHREADS];
+            const std::ptrdiff_t n = last - first;
+            std::copy(first, last, run);
+            std::sort(run, run + n);
+            for (std::ptrdiff_t k = 0; k < n; ++k)
+                listrecord(o, run[k]);
         } else {
             // A factor of zero or less (an error of 100 % or more either way, or no number):
             // every record tested.
