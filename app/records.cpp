@@ -1,5 +1,6 @@
 // The record parser: finds the data section of BOLTSPEC.DAT between its marker lines and fills
-// the table from the fixed-column record lines, each number from its own columns.
+// the table from the fixed-column record lines, each number from its own columns (loadfile, the
+// loader's reading of one opened file).
 #include <cstdio>
 #include <cstring>
 
