@@ -6,6 +6,7 @@
 #include "app/menu.h"
 #include "app/table.h"
 #include "fuzz/harness.h"
+#include "platform/console.h" // KEY_ESC
 
 #include <cstdint>
 #include <cstring>
