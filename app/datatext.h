@@ -11,8 +11,8 @@ constexpr std::size_t PIECELEN = 80; // characters of one piece, its line feed c
 
 // Bytes are taken from the stream a block at a time: one fread per block rather than a call per
 // byte, with no stream lock per byte where the C library has one. A start that loads the shipped
-// table and quits takes 980,000 instructions so, 4,730,000 with one fread per byte
-// (bench/instructions.py).
+// table and quits takes 980,000 instructions with blocks of this size, 4,730,000 with one fread
+// per byte (bench/instructions.py).
 constexpr std::size_t BLOCKSIZE = 4096; // one stream buffer's worth
 
 // Byte source with the line rules: CR directly before LF is dropped and a Ctrl-Z ends the file
