@@ -28,7 +28,8 @@ bool isctrl(unsigned char c) {
 // line, so a record that changes under it (a table loaded anew) never gets a stale line.
 // What it buys (bench/instructions.py, the shipped table): a search of a piped session, prompts
 // and listing included, takes 5,300 instructions against 57,600 when every line is formatted.
-// A line with numbers of up to 9 integer digits: "499:  " (6), the name (12), four times
+//
+// A kept line has numbers of up to 9 integer digits: "499:  " (6), the name (12), four times
 // ", " and 9 + 1 + 4 digits (64), the line end and the terminator. A longer line is not kept.
 constexpr std::size_t LINESIZE = 6 + NAMELEN + 4 * (2 + 14) + 1 + 1;
 
@@ -39,7 +40,7 @@ constexpr std::size_t LONGLINE = 6 + NAMELEN + 4 * (2 + 1 + 309 + 5) + 1 + 1;
 static_assert(LONGLINE <= OUTBLOCK, "any one line fits into an emptied block");
 
 struct keptline {
-    thread_rec rec; // the record the line was made from (compared field by field)
+    thread_rec rec; // the record the line was made from (compared byte by byte)
     int len;        // 0 while nothing is kept
     char text[LINESIZE];
 };
