@@ -1,8 +1,9 @@
-// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences, and
-// the key and reply readers over termios, poll and read on file descriptor 0 through one input
-// queue, with signal handlers that give the terminal its own modes back on every way out of a
-// key wait.
+// The terminal adapter's primitives on POSIX: the key and reply readers over termios, poll and
+// read on file descriptor 0 through one input queue, with signal handlers that give the terminal
+// its own modes back on every way out of a key wait. The screen set-up and the escape-sequence
+// reader are the ECMA-48 ones shared with the browser build (ecma48.cpp).
 #include "platform/console.h"
+#include "platform/ecma48.h"
 #include "platform/primitives.h"
 
 #include <cerrno>
@@ -16,11 +17,6 @@
 
 namespace {
 
-// Bright yellow text, green background, then erase the whole screen and home the cursor. The
-// colours come first so the erased cells take the green background. 33 is the ECMA-48 yellow;
-// the 93 after it (bright yellow) wins where the terminal knows it and is ignored where not.
-constexpr char SCREENSEQ[] = "\033[33;93;42m\033[2J\033[H";
-
 constexpr int ESC = KEY_ESC;
 constexpr int TIMEOUT = -2; // fill, keybyte: nothing arrived within the wait
 
@@ -28,10 +24,6 @@ constexpr int TIMEOUT = -2; // fill, keybyte: nothing arrived within the wait
 // function key's sequence in one go, so tens of milliseconds separate it from a lone Escape
 // with room for a slow link, yet stay below what a person notices.
 constexpr int ESCWAIT_MS = 40;
-
-// Most bytes read for one escape sequence after its ESC; the longest keys (modified function
-// keys such as ESC [ 1 5 ; 5 ~) take under ten, and the bound keeps a stream of junk finite.
-constexpr int MAXSEQ = 32;
 
 // Most interrupted or empty waits tolerated for one byte. Each needs a signal (a suspend and
 // resume, say), so no real session gets near it; it keeps the wait loop provably finite.
@@ -201,23 +193,10 @@ int keybyte(int waitms) {
     return take();
 }
 
-// After an ESC: a lone Escape gives 27; a cursor or function key's sequence (CSI: ESC [, or
-// SS3: ESC O, each up to its final byte) or an Alt-chord (ESC and one byte) is read whole and
-// gives 0, which is no option.
-int afterescape() {
-    int b = keybyte(ESCWAIT_MS);
-    if (b == TIMEOUT || b == KEY_EOF) return ESC;
-    // Some terminals send Alt with a cursor key as an extra ESC in front of the sequence.
-    for (int i = 0; b == ESC && i < MAXSEQ; ++i)
-        b = keybyte(ESCWAIT_MS);
-    if (b == TIMEOUT || b == KEY_EOF) return ESC;
-    if (b != '[' && b != 'O') return 0;
-    // Parameter and intermediate bytes (0x20..0x3F) run up to one final byte (0x40..0x7E).
-    for (int i = 0; i < MAXSEQ; ++i) {
-        b = keybyte(ESCWAIT_MS);
-        if (b < 0x20 || b > 0x3F) break;
-    }
-    return 0;
+// The bytes of a key's escape sequence after its ESC: the rest of a sequence comes within
+// ESCWAIT_MS of its ESC, or the ESC was a lone Escape.
+int escbyte() {
+    return keybyte(ESCWAIT_MS);
 }
 
 // Echoes typed-ahead text where the terminal's own echo goes, the terminal: after the program's
@@ -297,7 +276,7 @@ int termkey() {
     keymodeon = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
     int k = keybyte(-1);
-    if (k == ESC) k = afterescape();
+    if (k == ESC) k = afterescape(escbyte);
     // Cleared first, so a resume that slips in between cannot bring the key modes back.
     keymodeon = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
@@ -351,9 +330,4 @@ bool isterm(std::FILE* f) {
     if (fd >= NSTD) return isatty(fd) == 1;
     if (answer[fd] < 0) answer[fd] = isatty(fd) == 1 ? 1 : 0;
     return answer[fd] == 1;
-}
-
-void paintscreen() {
-    std::fputs(SCREENSEQ, stdout);
-    std::fflush(stdout);
 }
