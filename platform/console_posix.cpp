@@ -4,6 +4,7 @@
 // reader are the ECMA-48 ones shared with the browser build (ecma48.cpp).
 #include "platform/console.h"
 #include "platform/ecma48.h"
+#include "platform/posixcalls.h"
 #include "platform/primitives.h"
 
 #include <cerrno>
@@ -14,6 +15,9 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+const posixcalls posixsystem = {::poll, ::read, ::write, ::tcgetattr, ::tcsetattr, ::isatty};
+posixcalls posixsys = posixsystem;
 
 namespace {
 
@@ -65,7 +69,7 @@ void unblock(int sig) {
 
 // Modes back, then the signal's own default action, as if no handler had been there.
 extern "C" void onfatal(int sig) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+    posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -78,7 +82,7 @@ extern "C" void onfatal(int sig) {
 // whose handler has put the key modes back by the time this one returns.
 extern "C" void onstop(int sig) {
     int saved = errno;
-    tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+    posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     struct sigaction dfl {};
     struct sigaction mine {};
     dfl.sa_handler = SIG_DFL;
@@ -92,7 +96,7 @@ extern "C" void onstop(int sig) {
 
 extern "C" void onresume(int) {
     int saved = errno;
-    if (keymodeon) tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
+    if (keymodeon) posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
     errno = saved;
 }
 
@@ -126,7 +130,7 @@ void disarm() {
 extern "C" void atexitrestore() {
     if (keymodeon) {
         keymodeon = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+        posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     }
 }
 
@@ -143,6 +147,12 @@ std::size_t qhead = 0;
 std::size_t qraw = 0;
 std::size_t qtail = 0;
 
+// Whether the terminal may still hold bytes that arrived in key mode: the last read of typed
+// bytes filled all the room there was, or found none. Back in its own modes the terminal hands
+// such bytes over as one line, whatever line ends they hold, neither echoed nor edited; they
+// are typed ahead like the ones before them, though they come after the key wait.
+bool heldback = false;
+
 // The next byte of the queue, which holds one.
 int take() {
     const int b = queue[qhead++];
@@ -152,9 +162,9 @@ int take() {
 }
 
 // Reads what fd 0 has into the queue's free end, after waiting at most waitms (-1: for ever).
-// Bytes read in key mode (typed) count as typed ahead; the others must find the queue empty.
-// The count read, TIMEOUT when nothing came, KEY_EOF at end of input or on an error; 0 when
-// the queue is full.
+// Bytes read in key mode, or held back from it (typed), count as typed ahead; the others must
+// find the queue empty. The count read, TIMEOUT when nothing came, KEY_EOF at end of input or
+// on an error; 0 when the queue is full.
 int fill(int waitms, bool typed) {
     if (qtail == QUEUESIZE && qhead > 0) {
         std::memmove(queue, queue + qhead, qtail - qhead);
@@ -163,18 +173,21 @@ int fill(int waitms, bool typed) {
         qhead = 0;
     }
     if (qtail == QUEUESIZE) return 0;
+    heldback = false;
     for (int i = 0; i < MAXRETRY; ++i) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        int r = poll(&p, 1, waitms);
+        int r = posixsys.poll(&p, 1, waitms);
         if (r < 0) {
             if (errno == EINTR) continue;
             return KEY_EOF;
         }
         if (r == 0) return TIMEOUT;
-        const ssize_t n = read(STDIN_FILENO, queue + qtail, QUEUESIZE - qtail);
+        const std::size_t room = QUEUESIZE - qtail;
+        const ssize_t n = posixsys.read(STDIN_FILENO, queue + qtail, room);
         if (n > 0) {
             qtail += static_cast<std::size_t>(n);
             if (!typed) qraw = qtail;
+            heldback = typed && static_cast<std::size_t>(n) == room;
             return static_cast<int>(n);
         }
         if (n == 0) return KEY_EOF;
@@ -207,7 +220,7 @@ void show(const char* s, std::size_t n) {
         std::fwrite(s, 1, n, stdout);
         return;
     }
-    const ssize_t done = write(STDIN_FILENO, s, n);
+    const ssize_t done = posixsys.write(STDIN_FILENO, s, n);
     (void)done; // a lost echo leaves the reply as it is
 }
 
@@ -223,7 +236,7 @@ bool printing(unsigned char c) {
 // The edited bytes then lead the queue, and the typed-ahead bytes after the line follow them.
 void editline() {
     termios modes;
-    if (tcgetattr(STDIN_FILENO, &modes) != 0) {
+    if (posixsys.tcgetattr(STDIN_FILENO, &modes) != 0) {
         qraw = qtail; // no terminal to ask: the bytes go to the reply as they are
         return;
     }
@@ -260,7 +273,7 @@ void editline() {
 // otherwise hand it to the next line read as one line, unechoed and unedited.
 int termkey() {
     termios own;
-    if (tcgetattr(STDIN_FILENO, &own) != 0) {
+    if (posixsys.tcgetattr(STDIN_FILENO, &own) != 0) {
         int b = keybyte(-1);
         return b < 0 ? KEY_EOF : b;
     }
@@ -274,24 +287,26 @@ int termkey() {
 
     arm();
     keymodeon = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
+    posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
     int k = keybyte(-1);
     if (k == ESC) k = afterescape(escbyte);
     // Cleared first, so a resume that slips in between cannot bring the key modes back.
     keymodeon = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+    posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     // Whatever the terminal still holds from the key mode it now hands over at once, as one
-    // line, before anything typed from here on: all of it was typed ahead.
-    fill(0, true);
+    // line, before anything typed from here on: all of it was typed ahead. What finds no room
+    // in the queue is held back (fill says so) for the reply reader.
+    if (fill(0, true) == 0) heldback = true;
     disarm();
     return k < 0 ? KEY_EOF : k;
 }
 
 // A reply byte on a terminal: the rest of a line already edited, else the typed-ahead bytes
-// through the line discipline, else a line read in the terminal's own modes, with its own
-// editing and echo. A read that gives nothing (Ctrl-D at the start of a line) ends only this
-// reply.
+// (with those that the terminal held back, which it gives at once) through the line
+// discipline, else a line read in the terminal's own modes, with its own editing and echo. A
+// read that gives nothing (Ctrl-D at the start of a line) ends only this reply.
 int termreply() {
+    if (qhead == qtail && heldback) fill(0, true);
     if (qhead < qtail && qhead == qraw) editline();
     if (qhead < qtail) return take();
     const int n = fill(-1, false);
@@ -316,7 +331,7 @@ bool inputwaits() {
     if (fd < 0) return true;
     pollfd p{fd, POLLIN, 0};
     // Ready, at its end or failed: the read will not wait.
-    return poll(&p, 1, 0) <= 0;
+    return posixsys.poll(&p, 1, 0) <= 0;
 }
 
 // Asked of the system once for each standard stream: the answer stays the same for the whole
@@ -327,7 +342,7 @@ bool isterm(std::FILE* f) {
     static signed char answer[NSTD] = {-1, -1, -1};
     const int fd = fileno(f);
     if (fd < 0) return false;
-    if (fd >= NSTD) return isatty(fd) == 1;
-    if (answer[fd] < 0) answer[fd] = isatty(fd) == 1 ? 1 : 0;
+    if (fd >= NSTD) return posixsys.isatty(fd) == 1;
+    if (answer[fd] < 0) answer[fd] = posixsys.isatty(fd) == 1 ? 1 : 0;
     return answer[fd] == 1;
 }

@@ -496,6 +496,42 @@ class AppTest(TermTest):
                 self.assertNotIn("NOT A VALID OPTION", out)
                 self.assertModesAsBefore()
 
+    def test_typed_ahead_erase_is_the_terminals_own(self):
+        # The erase character is whatever the terminal has been told: after stty erase ^H a
+        # Ctrl-H typed ahead erases, and DEL would be a byte like any other.
+        self.pane.shell("stty erase '^H'")
+        self.before = self.pane.shell("stty -g")
+        self.start()
+        self.pane.type("a0.2\x0825\r\rq")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.pane.lines()
+        self.assertIn("Thread diameter [0.138 in] ? 0.25", out)
+        self.assertEqual([l for l in out if re.match(r"^ +\d+: ", l)], [
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"])
+        self.assertModesAsBefore()
+
+    def test_paste_longer_than_the_input_queue(self):
+        # More than the reader's queue and the terminal's own line hold, pasted in one go while
+        # a key is awaited: the reply is shown whole with its line end, as if it had been typed,
+        # so the next prompt starts a row of its own, and the keys after it still count.
+        self.start()
+        zeros = "0" * 6000
+        self.pane.tmux("set-buffer", "--", "a0.25" + zeros + "\r\rq")
+        self.pane.tmux("paste-buffer", "-d")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.pane.lines()
+        self.assertIn("Allowable diameter error [1 %] ?", out)
+        self.assertFalse([l for l in out if "0Allowable" in l], out)
+        self.assertEqual([l for l in out if re.match(r"^ +\d+: ", l)], [
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"])
+        # Every pasted zero is on the screen: the rows that scrolled off it are in the history.
+        history = [l.rstrip() for l in
+                   self.pane.tmux("capture-pane", "-p", "-J", "-S", "-").split("\n")]
+        self.assertIn("Thread diameter [0.138 in] ? 0.25" + zeros, history)
+        self.assertModesAsBefore()
+
     def test_typed_ahead_reply_echoed_with_output_redirected(self):
         # The terminal's own echo shows on the terminal wherever the output goes, and so does
         # the echo of what was typed ahead; the file gets the program's output alone.
