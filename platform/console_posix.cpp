@@ -13,10 +13,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-const posixcalls posixsystem = {::poll, ::read, ::write, ::tcgetattr, ::tcsetattr, ::isatty};
+namespace {
+
+// The count of bytes that fd holds for reading.
+int inqueue(int fd, int* count) {
+    return ioctl(fd, FIONREAD, count);
+}
+
+} // namespace
+
+const posixcalls posixsystem = {::poll,      ::read,   ::write, ::tcgetattr,
+                                ::tcsetattr, ::isatty, inqueue};
 posixcalls posixsys = posixsystem;
 
 namespace {
@@ -137,21 +148,25 @@ extern "C" void atexitrestore() {
 // The terminal's input queue. On a terminal every byte of standard input is read from fd 0
 // into it, by the key reader and by the reply reader alike, and the stdin stream is not used at
 // all: keys and replies then come in the order typed, however fast they arrive. The bytes from
-// qraw on were read in key mode, so the terminal neither echoed nor edited them (typed ahead);
-// the bytes before it are a reply line that the terminal's own line editing has handed over.
-// Room for one whole line of the terminal's own editing (Linux's holds 4095 bytes and its end);
-// a paste longer than the room left waits in the terminal until the queue has room again.
-constexpr std::size_t QUEUESIZE = 4096;
+// qraw on were read in key mode, or held back from it, so the terminal neither echoed nor
+// edited them (typed ahead); the bytes before it are a reply line that the terminal's own line
+// editing has handed over. Room for twice what the terminal's own buffer holds (TERMBUF, as
+// Linux's: a line of 4095 bytes and its end), so that a paste as long as the longest line the
+// terminal itself takes is read whole in key mode, still unechoed. A longer paste waits in the
+// terminal until the queue has room again; what of it the terminal holds from key mode is
+// counted (heldback).
+constexpr std::size_t TERMBUF = 4096;
+constexpr std::size_t QUEUESIZE = 2 * TERMBUF;
 unsigned char queue[QUEUESIZE];
 std::size_t qhead = 0;
 std::size_t qraw = 0;
 std::size_t qtail = 0;
 
-// Whether the terminal may still hold bytes that arrived in key mode: the last read of typed
-// bytes filled all the room there was, or found none. Back in its own modes the terminal hands
-// such bytes over as one line, whatever line ends they hold, neither echoed nor edited; they
-// are typed ahead like the ones before them, though they come after the key wait.
-bool heldback = false;
+// The bytes that the terminal still held from key mode when its own modes came back, counted
+// just before, less those read since. It hands them over as one line, whatever line ends they
+// hold, neither echoed nor edited: they are typed ahead like the ones before them. What comes
+// after them the terminal has echoed and edited itself.
+std::size_t heldback = 0;
 
 // The next byte of the queue, which holds one.
 int take() {
@@ -173,7 +188,6 @@ int fill(int waitms, bool typed) {
         qhead = 0;
     }
     if (qtail == QUEUESIZE) return 0;
-    heldback = false;
     for (int i = 0; i < MAXRETRY; ++i) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
         int r = posixsys.poll(&p, 1, waitms);
@@ -182,18 +196,26 @@ int fill(int waitms, bool typed) {
             return KEY_EOF;
         }
         if (r == 0) return TIMEOUT;
-        const std::size_t room = QUEUESIZE - qtail;
-        const ssize_t n = posixsys.read(STDIN_FILENO, queue + qtail, room);
+        const ssize_t n = posixsys.read(STDIN_FILENO, queue + qtail, QUEUESIZE - qtail);
         if (n > 0) {
             qtail += static_cast<std::size_t>(n);
             if (!typed) qraw = qtail;
-            heldback = typed && static_cast<std::size_t>(n) == room;
             return static_cast<int>(n);
         }
         if (n == 0) return KEY_EOF;
         if (errno != EINTR && errno != EAGAIN) return KEY_EOF;
     }
     return KEY_EOF;
+}
+
+// Takes bytes held back from key mode into the queue, as many as it has room for. The terminal
+// gives no more than their line in one read, and may give a few more than were counted: those
+// came in key mode in the moment between the count and the change of modes.
+void takeheld() {
+    const int n = fill(0, true);
+    if (n == 0) return; // no room yet
+    const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : heldback;
+    heldback -= got < heldback ? got : heldback;
 }
 
 // One byte of a key: the queue's first, or one read from fd 0 within waitms. TIMEOUT when
@@ -288,15 +310,24 @@ int termkey() {
     arm();
     keymodeon = 1;
     posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
+    // Any bytes still held from an earlier wait now come as keys, typed ahead all the same.
+    heldback = 0;
     int k = keybyte(-1);
     if (k == ESC) k = afterescape(escbyte);
+    // A key that came with more behind it is a paste or keys typed ahead: the rest of such a
+    // burst, which the terminal may hand over in parts, is read while key mode keeps it
+    // unechoed, as long as it keeps coming and the queue has room.
+    if (qhead < qtail)
+        while (fill(ESCWAIT_MS, true) > 0) {
+        }
+    // Whatever the terminal still holds from key mode is counted: it hands it over after the
+    // modes change, as one line, before anything typed from then on, to the reply reader.
+    int held = 0;
+    if (posixsys.inqueue(STDIN_FILENO, &held) == 0 && held > 0)
+        heldback = static_cast<std::size_t>(held);
     // Cleared first, so a resume that slips in between cannot bring the key modes back.
     keymodeon = 0;
     posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
-    // Whatever the terminal still holds from the key mode it now hands over at once, as one
-    // line, before anything typed from here on: all of it was typed ahead. What finds no room
-    // in the queue is held back (fill says so) for the reply reader.
-    if (fill(0, true) == 0) heldback = true;
     disarm();
     return k < 0 ? KEY_EOF : k;
 }
@@ -306,7 +337,7 @@ int termkey() {
 // discipline, else a line read in the terminal's own modes, with its own editing and echo. A
 // read that gives nothing (Ctrl-D at the start of a line) ends only this reply.
 int termreply() {
-    if (qhead == qtail && heldback) fill(0, true);
+    if (qhead == qtail && heldback > 0) takeheld();
     if (qhead < qtail && qhead == qraw) editline();
     if (qhead < qtail) return take();
     const int n = fill(-1, false);

@@ -18,6 +18,8 @@ struct posixcalls {
     int (*tcgetattr)(int fd, termios* modes);
     int (*tcsetattr)(int fd, int when, const termios* modes);
     int (*isatty)(int fd);
+    // The count of bytes that fd holds for reading (ioctl FIONREAD): 0 or -1 as ioctl.
+    int (*inqueue)(int fd, int* count);
 };
 
 // The calls in use, and the system's own, which they are unless a test has replaced some.

@@ -11,6 +11,7 @@
 
 #include "capture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,18 +28,26 @@ namespace {
 constexpr char DEL = 0x7f;
 constexpr char CTRL_H = 0x08;
 
+// What the terminal's own buffer holds, as Linux's: the rest waits outside it.
+constexpr std::size_t TERMBUF = 4096;
+
 // The stand-in terminal on standard input. Its input comes in bursts: the next one arrives
 // only when the reader waits without a bound (a bounded wait, such as the one for the rest of
-// an escape sequence, sees only what has arrived), and an empty burst is an end-of-line key
-// (Ctrl-D) at the start of a line. What arrives while its modes have echo and line editing on
-// it echoes itself, as the terminal does, and in those modes a read gives one line. Bytes that
-// arrived in key mode and are still unread when line editing comes back form one line, however
-// many line ends they hold, as Linux hands them over. After the last burst, input is at its end.
+// an escape sequence, sees only what has arrived), unless the bursts are the pieces of one
+// paste, which come within any wait that has a time; an empty burst is an end-of-line key
+// (Ctrl-D) at the start of a line. Like Linux's, its buffer holds TERMBUF bytes; the rest of a
+// burst waits to enter it until a read makes room. What enters while its modes have echo and
+// line editing on it echoes itself, as the terminal does, and in those modes a read gives one
+// line. Bytes that entered in key mode and are still unread when line editing comes back form
+// one line, however many line ends they hold, as Linux hands them over. After the last burst,
+// input is at its end.
 struct faketerm {
     std::deque<std::string> bursts;
-    std::string pending;    // arrived, not read yet
+    std::string waiting;    // arrived, not yet in the buffer
+    std::string pending;    // in the buffer, not read yet
     std::size_t pushed = 0; // of them, the leading ones that arrived in key mode
     bool endofline = false; // an empty burst arrived and is not read yet
+    bool pieces = false;    // bursts come within a bounded wait too
     termios modes{};        // in force
     std::string screen;     // everything shown: the terminal's echo and the reader's
     long outatread = -1;    // the bytes of standard output at the last wait, -1: none
@@ -47,11 +56,19 @@ struct faketerm {
     bool canon() const { return (modes.c_lflag & ICANON) != 0; }
 
     void arrive() {
-        std::string b = bursts.front();
+        const std::string b = bursts.front();
         bursts.pop_front();
         if (b.empty()) endofline = true;
-        if (canon() && (modes.c_lflag & ECHO) != 0) screen += b;
-        pending += b;
+        waiting += b;
+        enter();
+    }
+
+    // Arrived bytes into the buffer, as far as it has room.
+    void enter() {
+        const std::size_t n = std::min(waiting.size(), TERMBUF - pending.size());
+        if (canon() && (modes.c_lflag & ECHO) != 0) screen += waiting.substr(0, n);
+        pending += waiting.substr(0, n);
+        waiting.erase(0, n);
     }
 };
 
@@ -72,7 +89,7 @@ int fakepoll(pollfd* fds, nfds_t nfds, int timeout) {
         return 1;
     }
     if (!ready) {
-        if (timeout >= 0) return 0;
+        if (timeout == 0 || (timeout > 0 && !term.pieces)) return 0;
         ++term.waits;
         term.outatread = outsize();
         term.arrive();
@@ -100,6 +117,7 @@ ssize_t fakeread(int fd, void* buf, std::size_t count) {
     }
     std::memcpy(buf, term.pending.data(), n);
     term.pending.erase(0, n);
+    term.enter();
     return static_cast<ssize_t>(n);
 }
 
@@ -115,11 +133,19 @@ int faketcgetattr(int fd, termios* modes) {
     return 0;
 }
 
-int faketcsetattr(int fd, int, const termios* modes) {
+// TCSAFLUSH drops what has arrived unread, as the terminal does.
+int faketcsetattr(int fd, int when, const termios* modes) {
     EXPECT_EQ(fd, STDIN_FILENO);
+    if (when == TCSAFLUSH) term.pending.clear();
     const bool wascanon = term.canon();
     term.modes = *modes;
-    if (!wascanon && term.canon()) term.pushed = term.pending.size();
+    term.pushed = !term.canon() ? 0 : wascanon ? term.pushed : term.pending.size();
+    return 0;
+}
+
+int fakeinqueue(int fd, int* count) {
+    EXPECT_EQ(fd, STDIN_FILENO);
+    *count = static_cast<int>(term.pending.size());
     return 0;
 }
 
@@ -141,6 +167,11 @@ termios ownmodes(char erase, bool utf8) {
     t.c_cc[VERASE] = static_cast<cc_t>(erase);
     t.c_cc[VMIN] = 1;
     return t;
+}
+
+bool samemodes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 // How each code is read: as a key, or as a byte of a reply line.
@@ -176,7 +207,8 @@ class Seam : public ::testing::Test {
   protected:
     void SetUp() override {
         term = faketerm{};
-        posixsys = {fakepoll, fakeread, fakewrite, faketcgetattr, faketcsetattr, fakeisatty};
+        posixsys = {fakepoll,      fakeread,   fakewrite,  faketcgetattr,
+                    faketcsetattr, fakeisatty, fakeinqueue};
     }
     void TearDown() override {
         // Whatever a failed row left in the reader's queue is read to the end of input, so
@@ -198,6 +230,7 @@ struct keycase {
     std::string screen; // what the terminal shows after the reads
     char erase = DEL;
     bool utf8 = true;
+    bool pieces = false;
 };
 
 void PrintTo(const keycase& c, std::ostream* os) {
@@ -209,6 +242,7 @@ class PosixKeys : public Seam, public ::testing::WithParamInterface<keycase> {};
 TEST_P(PosixKeys, ReadBackInOrderWithTheModesKept) {
     const keycase& c = GetParam();
     term.modes = ownmodes(c.erase, c.utf8);
+    term.pieces = c.pieces;
     const termios before = term.modes;
     term.bursts.assign(c.bursts.begin(), c.bursts.end());
     term.bursts.push_back(std::string(1, SENTINEL));
@@ -217,7 +251,7 @@ TEST_P(PosixKeys, ReadBackInOrderWithTheModesKept) {
     for (const read& r : c.reads) {
         want.push_back(r.code);
         got.push_back(r.how == via::key ? readkey() : replybyte());
-        EXPECT_EQ(std::memcmp(&term.modes, &before, sizeof before), 0)
+        EXPECT_TRUE(samemodes(term.modes, before))
             << "the terminal's modes after read " << got.size();
     }
     want.push_back(SENTINEL);
@@ -318,11 +352,41 @@ INSTANTIATE_TEST_SUITE_P(
                 {"a0.2", "5\n"},
                 reads({{k('a')}, reply("0.25\n")}),
                 "0.25\n"},
-        pasted("PasteShorterThanTheQueue", 100),
-        pasted("PasteWhoseLineEndIsTheQueuesLastByte", 4090),
-        pasted("PasteWhoseLineEndIsJustPastTheQueue", 4091),
-        pasted("PasteLongerThanTheQueue", 6000), pasted("PasteOfTwoQueuesAndMore", 9000)),
+        pasted("PasteShorterThanTheTerminalsBuffer", 100),
+        pasted("PasteLongerThanTheTerminalsBuffer", 6000),
+        pasted("PasteWhoseLineEndIsTheQueuesLastByte", 8186),
+        pasted("PasteWhoseLineEndIsJustPastTheQueue", 8187),
+        pasted("PasteHeldBackByTheTerminal", 12000),
+        pasted("PasteFillingTheQueueAndTheTerminal", 12280),
+        keycase{
+            "PasteInPieces",
+            {"a0.25" + std::string(3000, '0'), std::string(3000, '0') + "\n\nq"},
+            reads({{k('a')}, reply("0.25" + std::string(6000, '0') + "\n"), reply("\n"), {k('q')}}),
+            "0.25" + std::string(6000, '0') + "\n\n",
+            DEL,
+            true,
+            true}),
     [](const ::testing::TestParamInfo<keycase>& i) { return std::string(i.param.name); });
+
+// A paste longer than the queue and the terminal's buffer together: its last part enters the
+// terminal's buffer after its own modes are back, so the terminal echoes that part itself, ahead
+// of the reply, and hands it to the reply as lines of its own. The reads are as typed, and every
+// pasted byte is shown once: by the terminal or by the reader, never by both.
+TEST_F(Seam, PasteLongerThanTheQueueAndTheTerminalShownOnce) {
+    const std::size_t zeros = 2 * TERMBUF + TERMBUF + 2000;
+    term.modes = ownmodes(DEL, true);
+    term.bursts = {paste(zeros)};
+    std::string line;
+    EXPECT_EQ(readkey(), 'a');
+    for (int c = 0; c != '\n' && c != EOF && line.size() <= zeros + 8;)
+        line += static_cast<char>(c = replybyte());
+    EXPECT_EQ(line, "0.25" + std::string(zeros, '0') + "\n");
+    EXPECT_EQ(replybyte(), '\n');
+    EXPECT_EQ(readkey(), 'q');
+    EXPECT_EQ(readkey(), KEY_EOF);
+    EXPECT_EQ(std::count(term.screen.begin(), term.screen.end(), '0'), 1 + zeros);
+    EXPECT_EQ(std::count(term.screen.begin(), term.screen.end(), '\n'), 2);
+}
 
 // Whether standard output is flushed before a read. The prompt goes to a fully buffered
 // standard output, then one read is made: when it waits, the prompt must have reached the
