@@ -1,7 +1,6 @@
 // The terminal primitives of a browser build (Emscripten). On a page, the page's terminal
-// adapter (the factory's tfterm) is the terminal: it draws the ECMA-48 bytes that the program
-// writes (the screen set-up and the escape-sequence reader are ecma48.cpp's, shared with POSIX),
-// does the line editing of a reply, and hands over keys from its queue. The program gives control
+// adapter (the factory's tfterm) is the terminal: it draws the ECMA-48 bytes written here, does
+// the line editing of a reply, and hands over keys from its queue. The program gives control
 // back to the browser while it waits: a sleeping call (Asyncify) returns once the queue holds a
 // key or a whole line, and the bytes are then taken from the queue without waiting. Without a
 // page (the program run by Node with piped standard streams) nothing is a terminal, and the
@@ -55,8 +54,10 @@ EM_JS(int, queuedbyte, (), {
 });
 // clang-format on
 
-// The bytes of a key's escape sequence after its ESC: the adapter queues a cursor or function
-// key's whole sequence at once, so an ESC with nothing behind it is a lone Escape.
+// The screen set-up and the reader of a key's escape sequence are the ECMA-48 ones that the POSIX
+// terminal shares (ecma48.cpp). The bytes of a key's escape sequence after its ESC: the adapter
+// queues a cursor or function key's whole sequence at once, so an ESC with nothing behind it is a
+// lone Escape.
 int escbyte() {
     return queuedbyte();
 }
