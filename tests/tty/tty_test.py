@@ -515,28 +515,25 @@ class AppTest(TermTest):
     def test_paste_longer_than_the_terminals_line(self):
         # Longer than the terminal's own line, pasted in one go while a key is awaited: the
         # reply is shown whole with its line end, once, as if it had been typed, so that the
-        # next prompt starts a row of its own and the keys after it still count. The longer
-        # paste is more than the reader's queue takes at once.
-        for count in [6000, 10000]:
-            with self.subTest(zeros=count):
-                self.pane = Pane(self.dir)
-                self.addCleanup(self.pane.close)
-                self.start()
-                zeros = "0" * count
-                self.pane.tmux("set-buffer", "--", "a0.25" + zeros + "\r\rq")
-                self.pane.tmux("paste-buffer", "-d")
-                self.assertEqual(self.pane.finish(), 0)
-                out = self.pane.lines()
-                self.assertIn("Allowable diameter error [1 %] ?", out)
-                self.assertEqual([l for l in out if re.match(r"^ +\d+: ", l)], [
-                    "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
-                    "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"])
-                # The rows that scrolled off the screen are in the pane's history.
-                history = [l.rstrip() for l in
-                           self.pane.tmux("capture-pane", "-p", "-J", "-S", "-").split("\n")]
-                self.assertEqual([l for l in history if "00000" in l],
-                                 ["Thread diameter [0.138 in] ? 0.25" + zeros])
-                self.assertModesAsBefore()
+        # next prompt starts a row of its own and the keys after it still count. (A paste longer
+        # than the reader's queue is left to tests/platform: how much of it the terminal echoes
+        # itself depends on when the kernel moves it into the terminal's buffer.)
+        self.start()
+        zeros = "0" * 6000
+        self.pane.tmux("set-buffer", "--", "a0.25" + zeros + "\r\rq")
+        self.pane.tmux("paste-buffer", "-d")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.pane.lines()
+        self.assertIn("Allowable diameter error [1 %] ?", out)
+        self.assertEqual([l for l in out if re.match(r"^ +\d+: ", l)], [
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"])
+        # The rows that scrolled off the screen are in the pane's history.
+        history = [l.rstrip() for l in
+                   self.pane.tmux("capture-pane", "-p", "-J", "-S", "-").split("\n")]
+        self.assertEqual([l for l in history if "00000" in l],
+                         ["Thread diameter [0.138 in] ? 0.25" + zeros])
+        self.assertModesAsBefore()
 
     def test_typed_ahead_reply_echoed_with_output_redirected(self):
         # The terminal's own echo shows on the terminal wherever the output goes, and so does
