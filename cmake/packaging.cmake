@@ -30,6 +30,12 @@ if(EMSCRIPTEN)
   set(CPACK_PACKAGE_FILE_NAME threadfind-${PROJECT_VERSION}-web)
   if(TARGET page)
     install(DIRECTORY ${THREADFIND_PAGE_DIR}/ DESTINATION .)
+  else()
+    # Without the page (web/ says why) a zip would hold the program alone, which no browser
+    # can open: the packaging fails instead.
+    install(CODE "message(FATAL_ERROR \"The web page was left out at configure time (its npm \"
+                 \"packages were not found): run npm ci at the top of the tree and configure \"
+                 \"again; no web zip is made.\")")
   endif()
 elseif(WIN32)
   set(CPACK_GENERATOR ZIP)

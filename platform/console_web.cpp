@@ -1,10 +1,10 @@
 // The terminal primitives of a browser build (Emscripten). On a page, the page's terminal
-// adapter (the factory's tfterm) is the terminal: it draws the ECMA-48 bytes written here, does
-// the line editing of a reply, and hands over keys from its queue. The program gives control
-// back to the browser while it waits: a sleeping call (Asyncify) returns once the queue holds a
-// key or a whole line, and the bytes are then taken from the queue without waiting. Without a
-// page (the program run by Node with piped standard streams) nothing is a terminal, and the
-// shared part reads the stdin stream as on POSIX.
+// adapter (the factory's tfterm; web/termline.js says what it does) is the terminal: it draws
+// the ECMA-48 bytes written here, does the line editing of a reply, and hands over keys from
+// its queue. The program gives control back to the browser while it waits: a sleeping call
+// (Asyncify) returns once the queue holds a key or a whole line, and the bytes are then taken
+// from the queue without waiting. Without a page (the program run by Node with piped standard
+// streams) nothing is a terminal, and the shared part reads the stdin stream as on POSIX.
 #include "platform/console.h"
 #include "platform/ecma48.h"
 #include "platform/primitives.h"
@@ -67,6 +67,15 @@ bool onpage() {
     static const bool answer = pageterm() != 0;
     return answer;
 }
+
+// Off a page standard output is a pipe or a file, which the C library buffers fully on POSIX;
+// Emscripten's buffers it by lines whatever it is. Set before the first output, so that the
+// program's writes, and the failure of one at the fflush that meets it, come as on POSIX.
+struct fullbuffer {
+    fullbuffer() {
+        if (!onpage()) std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    }
+} const atstart;
 
 } // namespace
 

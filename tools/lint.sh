@@ -1,19 +1,22 @@
 #!/bin/sh
 # Lints the tree's scripts: shellcheck over every tracked shell script (a .sh file, or a file
 # whose first line starts it with sh, bash or dash) and pyflakes over every tracked Python file
-# (a .py file, or one started with python). Both must be clean.
-# Usage: tools/lint.sh     (needs the Debian packages shellcheck and pyflakes3)
+# (a .py file, or one started with python), and node --check (the syntax) over every tracked
+# JavaScript file. All must be clean.
+# Usage: tools/lint.sh     (needs the Debian packages shellcheck, pyflakes3 and nodejs)
 set -eu
 cd "$(dirname "$0")/.."
 
 shell=""
 python=""
+js=""
 for f in $(git ls-files); do
     [ -f "$f" ] || continue
     first=$(head -n 1 "$f" 2>/dev/null | tr -d '\0') || first=""
     case "$f" in
     *.sh) shell="$shell $f" ;;
     *.py) python="$python $f" ;;
+    *.js) js="$js $f" ;;
     *)
         case "$first" in
         '#!'*[/\ ]sh | '#!'*[/\ ]sh\ * | '#!'*[/\ ]bash | '#!'*[/\ ]bash\ * | '#!'*[/\ ]dash | '#!'*[/\ ]dash\ *)
@@ -32,4 +35,8 @@ shellcheck $shell || status=1
 echo "pyflakes3:$python"
 # shellcheck disable=SC2086 # as above
 pyflakes3 $python || status=1
+echo "node --check:$js"
+for f in $js; do
+    node --check "$f" || status=1
+done
 exit $status

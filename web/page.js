@@ -1,7 +1,7 @@
-// threadfind's web page: an xterm.js terminal and the adapter that an instance of the program
-// talks to (the terminal's line discipline and its key queue), the on-screen keys, and a table
-// of one's own. Each start is a fresh instance with a fresh adapter: nothing of a run is kept.
-/* global Terminal, createThreadfind */
+// threadfind's web page: an xterm.js terminal, the on-screen keys, and a table of one's own.
+// Each start is a fresh instance of the program with a fresh terminal adapter (termline.js,
+// which also says what passes between the page and the program): nothing of a run is kept.
+/* global Terminal, TermLine, createThreadfind */
 (function () {
   "use strict";
 
@@ -10,29 +10,14 @@
   // The font size on a wide screen; a narrow one gets the size at which 80 columns fit.
   const FONTSIZE = 16;
   const MINFONT = 4;
-  // Longest line the line discipline edits, as a terminal's takes; the program reads what it
-  // needs of it.
-  const MAXLINE = 4095;
   // How long the screen stays flashed for a bell: seen, yet over before the next key.
   const FLASHMS = 150;
-  // Largest table file read into the page: far above any table (500 records of 80 characters
-  // and a preamble), far below what would strain a phone.
-  const MAXTABLE = 16 * 1024 * 1024;
-
-  const ESC = 0x1b;
-  const CR = 0x0d;
-  const LF = 0x0a;
-  const BS = 0x08;
-  const BEL = 0x07;
-  const DEL = 0x7f;
-  const CTRLU = 0x15;
 
   const screen = document.getElementById("screen");
   const status = document.getElementById("status");
   const tablename = document.getElementById("tablename");
   const shipped = document.getElementById("shipped");
   const tableinput = document.getElementById("table");
-  const encoder = new TextEncoder();
 
   const term = new Terminal({
     cols: COLS,
@@ -67,147 +52,6 @@
   });
   term.open(screen);
 
-  // The keys of one press or one paste, each as the bytes a terminal would send for it: a
-  // cursor or function key's sequence stays whole, text comes apart into its characters.
-  function keysof(data) {
-    if (data.charCodeAt(0) === ESC) return [encoder.encode(data)];
-    const keys = [];
-    for (const ch of data) keys.push(encoder.encode(ch));
-    return keys;
-  }
-
-  // One run's terminal adapter. Keys wait in `typed` until the program asks for input, and are
-  // taken in the mode of that moment: in key mode one key goes to the program as it is, without
-  // echo; in line mode the keys are edited into a line with echo, and the whole line goes to
-  // the program once Enter ends it. So keys typed ahead come out as if typed at each prompt.
-  function adapter(onexit) {
-    const typed = [];
-    const queue = [];
-    let line = [];
-    let waiter = null;
-    let out = [];
-    let live = true;
-
-    function write(b) {
-      if (b === LF) out.push(CR); // a terminal's output processing: a line end starts a line
-      out.push(b);
-    }
-
-    function flush() {
-      if (out.length === 0) return;
-      term.write(Uint8Array.from(out));
-      out = [];
-    }
-
-    function echo(bytes) {
-      for (const b of bytes) write(b);
-    }
-
-    // One key in line mode; true once it has ended the line.
-    function edit(key) {
-      const b = key[0];
-      if (b === CR || b === LF) {
-        echo([LF]);
-        for (const c of line) queue.push(c);
-        queue.push(LF);
-        line = [];
-        return true;
-      }
-      if (b === DEL || b === BS) {
-        if (line.length > 0) {
-          // A character of several bytes goes whole.
-          let n = 1;
-          while (n < line.length && (line[line.length - n] & 0xc0) === 0x80) ++n;
-          line.length -= n;
-          echo([BS, 0x20, BS]);
-        }
-        return false;
-      }
-      if (b === CTRLU) {
-        for (const c of line) if ((c & 0xc0) !== 0x80) echo([BS, 0x20, BS]);
-        line = [];
-        return false;
-      }
-      // Cursor and function keys and other control keys are no part of a reply.
-      if (b < 0x20 || b === ESC) return false;
-      if (line.length + key.length > MAXLINE) {
-        echo([BEL]); // the line is full: the bell, as a terminal rings it
-        return false;
-      }
-      for (const c of key) line.push(c);
-      echo(key);
-      return false;
-    }
-
-    function ready(keymode) {
-      if (keymode) {
-        if (queue.length === 0 && typed.length > 0) {
-          const key = typed.shift();
-          // Enter gives a line feed, as a terminal's input processing makes of it.
-          if (key.length === 1 && key[0] === CR) queue.push(LF);
-          else for (const c of key) queue.push(c);
-        }
-        return queue.length > 0;
-      }
-      if (queue.includes(LF)) return true;
-      while (typed.length > 0) if (edit(typed.shift())) return true;
-      return false;
-    }
-
-    function serve() {
-      if (!waiter || !live) return;
-      const ok = ready(waiter.keymode);
-      flush();
-      if (!ok) return;
-      const w = waiter;
-      waiter = null;
-      w.resolve();
-    }
-
-    const tfterm = {
-      output(b) {
-        if (live) write(b & 0xff);
-      },
-      input() {
-        if (!live || queue.length === 0) return null;
-        return queue.shift();
-      },
-      wait(keymode) {
-        flush();
-        return new Promise(function (resolve) {
-          if (!live) return; // a run left behind never goes on
-          waiter = { keymode: keymode, resolve: resolve };
-          // A reply prompt brings up the number keys where the system has them.
-          if (term.textarea)
-            term.textarea.setAttribute("inputmode", keymode ? "text" : "decimal");
-          serve();
-        });
-      },
-      exit(code) {
-        if (!live) return;
-        flush();
-        live = false;
-        onexit(code);
-      },
-    };
-
-    return {
-      tfterm: tfterm,
-      key(data) {
-        if (!live) return;
-        for (const k of keysof(data)) typed.push(k);
-        serve();
-      },
-      drop() {
-        live = false;
-        waiter = null;
-      },
-      get live() {
-        return live;
-      },
-    };
-  }
-
   let run = null;
   let early = null; // keys typed while the program's file loads, or null once it has
   let table = null; // { name, bytes } of the user's own table, or null for the shipped one
@@ -230,8 +74,17 @@
     say("");
     term.reset();
     if (term.textarea) term.textarea.setAttribute("inputmode", "text");
-    const mine = adapter(function (code) {
-      if (run === mine) ended(code);
+    const mine = TermLine.adapter({
+      draw: function (bytes) {
+        term.write(bytes);
+      },
+      // A reply prompt brings up the number keys where the system has them.
+      mode: function (keymode) {
+        if (term.textarea) term.textarea.setAttribute("inputmode", keymode ? "text" : "decimal");
+      },
+      exit: function (code) {
+        if (run === mine) ended(code);
+      },
     });
     run = mine;
     const bytes = table ? table.bytes.slice() : null;
@@ -306,18 +159,7 @@
 
   function load(file) {
     if (!file) return;
-    if (file.size > MAXTABLE) {
-      say(file.name + " is too large for a table (" + file.size + " bytes).");
-      return;
-    }
-    file.arrayBuffer().then(
-      function (buf) {
-        usetable({ name: file.name, bytes: new Uint8Array(buf) });
-      },
-      function (e) {
-        say(file.name + " could not be read: " + e + ".");
-      }
-    );
+    TermLine.readtable(file).then(usetable, say);
   }
 
   tableinput.addEventListener("change", function () {

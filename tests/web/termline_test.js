@@ -1,0 +1,273 @@
+// The page's terminal adapter (web/termline.js) under Node, as tables of cases: the line
+// discipline and the key and line waits with a small stand-in for the program, then the real
+// browser build on the adapter, whose reads and output are compared with the Linux build's
+// piped run, and the table file's size limit.
+//
+// Usage: node termline_test.js THREADFIND-JS HOST-THREADFIND DATA-DIR
+"use strict";
+const assert = require("node:assert/strict");
+const { test } = require("node:test");
+const { execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+
+const TermLine = require(path.join(__dirname, "..", "..", "web", "termline.js"));
+const [program, host, data] = process.argv.slice(2).map((p) => path.resolve(p));
+process.setMaxListeners(0); // each instance on Node adds its own process listeners
+
+const LF = 0x0a;
+const ERASE = "\b \b";
+const BEL = "\x07";
+const SCREEN = "\x1b[33;93;42m\x1b[2J\x1b[H";
+const FULL = TermLine.MAXLINE;
+
+// True once the promise has settled: every step of the adapter runs in promise jobs, which are
+// all done before the next turn of the event loop.
+function settled(p) {
+  let done = false;
+  p.then(() => { done = true; }, () => { done = true; });
+  return new Promise((resolve) => setImmediate(() => resolve(done)));
+}
+
+// An adapter whose page types the presses of `at[i]` (each a separate key() call) when the
+// program starts its i-th wait, after `ahead` was typed before the program asked for anything.
+function typist(ahead, at) {
+  const page = { screen: [], modes: [], exits: [] };
+  const decode = () => Buffer.from(page.screen).toString("utf8");
+  let waits = 0;
+  const a = TermLine.adapter({
+    draw: (bytes) => { page.screen.push(...bytes); },
+    mode: (keymode) => {
+      page.modes.push({ keymode, shown: decode() });
+      const presses = [].concat(at[waits++] || []);
+      queueMicrotask(() => { for (const p of presses) a.key(p); });
+    },
+    exit: (code) => { page.exits.push(code); },
+  });
+  for (const p of [].concat(ahead || [])) a.key(p);
+  page.adapter = a;
+  page.text = decode;
+  return page;
+}
+
+// The program's side in a few lines: for each wait of `waits` ("k" a menu key, "l" a reply
+// line) it writes its prompt, waits, and takes what the wait made ready: the whole queue after
+// a key wait (one key), up to the line feed after a line wait.
+async function play(row) {
+  const page = typist(row.ahead, row.at || []);
+  const t = page.adapter.tfterm;
+  const reads = [];
+  for (const [i, m] of [...row.waits].entries()) {
+    for (const b of Buffer.from((row.prompts || [])[i] || "", "utf8")) t.output(b);
+    const w = t.wait(m === "k");
+    assert.ok(await settled(w), "wait " + i + " (" + m + ") is still waiting");
+    const got = [];
+    for (let b = t.input(); b !== null; b = m === "k" || b !== LF ? t.input() : null) got.push(b);
+    reads.push(Buffer.from(got).toString("utf8"));
+  }
+  return { reads, screen: page.text(), modes: page.modes };
+}
+
+const LINES = [
+  { name: "erase across UTF-8: each character goes whole, one erase echoed for it",
+    waits: "l", ahead: ["a", "é", "€", "😀", "\x7f", "\x7f", "\x7f", "b", "\r"],
+    read: ["ab\n"], screen: "aé€😀" + ERASE.repeat(3) + "b\r\n" },
+  { name: "Backspace erases as DEL does; erase on an empty line echoes nothing",
+    waits: "l", ahead: ["\x7f", "\b", "1", "2", "\b", "3", "\r"],
+    read: ["13\n"], screen: "12" + ERASE + "3\r\n" },
+  { name: "Ctrl-U erases the line, one erase per character, multi-byte ones once",
+    waits: "l", ahead: ["a", "é", "€", "\x15", "x", "\r"],
+    read: ["x\n"], screen: "aé€" + ERASE.repeat(3) + "x\r\n" },
+  { name: "Ctrl-U on an empty line echoes nothing", waits: "l", ahead: ["\x15", "7", "\r"],
+    read: ["7\n"], screen: "7\r\n" },
+  { name: "the full line's bell: the last byte that fits is echoed, the next rings",
+    waits: "l", ahead: ["1".repeat(FULL - 1) + "23\r"],
+    read: ["1".repeat(FULL - 1) + "2\n"], screen: "1".repeat(FULL - 1) + "2" + BEL + "\r\n" },
+  { name: "a character whose bytes do not all fit rings the bell and is left out",
+    waits: "l", ahead: ["1".repeat(FULL - 1) + "é\r"],
+    read: ["1".repeat(FULL - 1) + "\n"], screen: "1".repeat(FULL - 1) + BEL + "\r\n" },
+  { name: "an erase on a full line makes room again",
+    waits: "l", ahead: ["0".repeat(FULL) + "1", "\x7f", "2", "\r"],
+    read: ["0".repeat(FULL - 1) + "2\n"],
+    screen: "0".repeat(FULL) + BEL + ERASE + "2\r\n" },
+  { name: "Enter in key mode gives a line feed, unechoed; in line mode it ends the line",
+    waits: "kkl", at: [["\r"], ["\n"], ["\r"]], read: ["\n", "\n", "\n"], screen: "\r\n" },
+  { name: "typed ahead: each key taken in the mode of its wait, in order",
+    waits: "kllkllk", ahead: ["a0.25\r\rB6\r", "50\rq"],
+    read: ["a", "0.25\n", "\n", "B", "6\n", "50\n", "q"],
+    screen: "0.25\r\n\r\n6\r\n50\r\n" },
+  { name: "a line typed ahead waits until its line wait, unechoed till then",
+    waits: "kl", ahead: ["c"], at: [["2", "8", "\r"]], read: ["c", "28\n"], screen: "28\r\n",
+    shown: ["", ""] },
+  { name: "Tab is no key: dropped at the menu and in a reply",
+    waits: "kl", ahead: ["\t", "\tq\t"], at: [[], ["1", "\t", "2\t\r"]], read: ["q", "12\n"],
+    screen: "12\r\n" },
+  { name: "a cursor key is one key at the menu and no part of a reply",
+    waits: "kkl", ahead: ["\x1b[A", "\x1b", "1", "\x1b[D", "\x1bOP", "\x01", "2", "\r"],
+    read: ["\x1b[A", "\x1b", "12\n"], screen: "12\r\n" },
+  { name: "the prompt is drawn before its wait starts, a line feed as a line end",
+    waits: "kl", prompts: ["menu\n(A) ? ", "Value ? "], at: [["a"], ["1\r"]],
+    read: ["a", "1\n"], screen: "menu\r\n(A) ? Value ? 1\r\n",
+    shown: ["menu\r\n(A) ? ", "menu\r\n(A) ? Value ? "] },
+];
+
+for (const row of LINES) {
+  test("line discipline: " + row.name, async () => {
+    const got = await play(row);
+    assert.deepEqual(got.reads, row.read);
+    assert.equal(got.screen, row.screen);
+    assert.deepEqual(got.modes.map((m) => (m.keymode ? "k" : "l")).join(""), row.waits);
+    if (row.shown) assert.deepEqual(got.modes.map((m) => m.shown), row.shown);
+  });
+}
+
+const KEYS = [
+  { data: "\x1b[1;5C", keys: [[0x1b, 0x5b, 0x31, 0x3b, 0x35, 0x43]] },
+  { data: "\x1b", keys: [[0x1b]] },
+  { data: "aé€😀", keys: [[0x61], [0xc3, 0xa9], [0xe2, 0x82, 0xac], [0xf0, 0x9f, 0x98, 0x80]] },
+  { data: "a\tb\r", keys: [[0x61], [0x62], [0x0d]] },
+  { data: "\t", keys: [] },
+];
+for (const row of KEYS) {
+  test("keys of " + JSON.stringify(row.data), () => {
+    assert.deepEqual(TermLine.keysof(row.data).map((k) => [...k]), row.keys);
+  });
+}
+
+test("after the end: the last output drawn, the page told once, nothing taken or drawn", async () => {
+  const page = typist([], []);
+  const t = page.adapter.tfterm;
+  // A key handed over but not yet read when the program ends.
+  const w = t.wait(true);
+  page.adapter.key("x");
+  assert.ok(await settled(w));
+  for (const b of Buffer.from("bye\n")) t.output(b);
+  t.exit(3);
+  t.exit(4);
+  t.output(0x41);
+  page.adapter.key("a");
+  assert.equal(page.text(), "bye\r\n");
+  assert.deepEqual(page.exits, [3]);
+  assert.equal(page.adapter.live, false);
+  assert.equal(t.input(), null);
+  assert.equal(await settled(t.wait(true)), false);
+  assert.deepEqual(page.modes.map((m) => m.keymode), [true]);
+});
+
+test("a dropped run: its pending wait never resolves, keys are not taken", async () => {
+  const page = typist([], []);
+  const t = page.adapter.tfterm;
+  const w = t.wait(true);
+  assert.equal(await settled(w), false);
+  page.adapter.drop();
+  page.adapter.key("a");
+  assert.equal(await settled(w), false);
+  assert.equal(t.input(), null);
+  // Nor does a wait that the left-behind program starts afterwards.
+  assert.equal(await settled(t.wait(true)), false);
+  assert.equal(page.adapter.live, false);
+  assert.deepEqual(page.exits, []);
+});
+
+// The table file of one's own: a File's few members, and whether its bytes were asked for.
+function file(name, size, buf) {
+  const f = { name, size, asked: 0 };
+  f.arrayBuffer = () => {
+    ++f.asked;
+    return buf instanceof Error ? Promise.reject(buf) : Promise.resolve(buf);
+  };
+  return f;
+}
+const TABLES = [
+  { name: "the largest table read", file: file("big.dat", TermLine.MAXTABLE, new Uint8Array([65, 10]).buffer),
+    bytes: [65, 10], asked: 1 },
+  { name: "a byte more refused unread", file: file("huge.dat", 16 * 1024 * 1024 + 1, new ArrayBuffer(1)),
+    error: "huge.dat is too large for a table (16777217 bytes).", asked: 0 },
+  { name: "a read that fails", file: file("gone.dat", 10, new Error("NotReadableError")),
+    error: "gone.dat could not be read: Error: NotReadableError.", asked: 1 },
+];
+for (const row of TABLES) {
+  test("table file: " + row.name, async () => {
+    let got;
+    try {
+      const t = await TermLine.readtable(row.file);
+      got = { name: t.name, bytes: [...t.bytes] };
+    } catch (e) {
+      got = { error: e };
+    }
+    assert.deepEqual(got, row.error ? { error: row.error } : { name: row.file.name, bytes: row.bytes });
+    assert.equal(row.file.asked, row.asked);
+  });
+}
+
+// The Linux build's piped run in a directory holding the shipped table.
+function linux(stdin) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "threadfind-termline-"));
+  try {
+    fs.copyFileSync(path.join(data, "BOLTSPEC.DAT"), path.join(dir, "BOLTSPEC.DAT"));
+    let out;
+    let code = 0;
+    try {
+      out = execFileSync(host, { cwd: dir, input: Buffer.from(stdin, "latin1") });
+    } catch (e) {
+      out = e.stdout;
+      code = e.status;
+    }
+    return { out: out.toString("latin1"), code };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The browser build on the adapter, its presses typed at each wait as a person would; what it
+// read and wrote is kept apart from what the page's screen shows.
+async function program_on(ahead, at) {
+  const createThreadfind = require(program);
+  const page = typist(ahead, at);
+  const t = page.adapter.tfterm;
+  const read = [];
+  const wrote = [];
+  let ended;
+  const end = new Promise((resolve) => { ended = resolve; });
+  const spy = {
+    output: (b) => { wrote.push(b & 0xff); t.output(b); },
+    input: () => { const b = t.input(); if (b !== null) read.push(b); return b; },
+    wait: (keymode) => t.wait(keymode),
+    exit: (code) => { t.exit(code); ended(); },
+  };
+  createThreadfind({ tfterm: spy, tftable: null });
+  let timer;
+  // A guard against a program that never ends; it measures nothing.
+  const stuck = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error("the program did not end")), 20000);
+  });
+  await Promise.race([end, stuck]);
+  clearTimeout(timer);
+  await new Promise((resolve) => setImmediate(resolve));
+  return { read: Buffer.from(read).toString("latin1"), wrote: Buffer.from(wrote).toString("latin1"),
+           screen: page.text(), exits: page.exits };
+}
+
+const PROGRAM = [
+  { name: "after 9 and Ctrl-U the reply 0.25 lists the 1/4 threads",
+    at: [["a"], ["9", "\x15", "0", ".", "2", "5", "\r"], ["\r"], ["q"]], stdin: "a0.25\n\nq",
+    listed: "1/4 UNC ", echo: "9" + ERASE + "0.25\r\n" },
+  { name: "an erased é of a reply is gone whole",
+    at: [["b"], ["6é", "\x7f", "\r"], ["\r"], ["q"]], stdin: "b6\n\nq", listed: "M6x1", echo: "6é" + ERASE + "\r\n" },
+  { name: "a pasted reply of 6,000 digits: the line keeps 4,095, the rest ring",
+    at: [["a0.25" + "0".repeat(6000 - 4) + "\r\rq"]], stdin: "a0.25" + "0".repeat(FULL - 4) + "\n\nq",
+    listed: "1/4 UNC ", echo: "0.25" + "0".repeat(FULL - 4) + BEL.repeat(6000 - FULL) + "\r\n" },
+  { name: "Enter and Tab at the menu: a line feed, nothing", at: [["\r"], ["\t", "q"]], stdin: "\nq" },
+];
+for (const row of PROGRAM) {
+  test("program on the adapter: " + row.name, async () => {
+    const got = await program_on([], row.at);
+    const want = linux(row.stdin);
+    assert.equal(got.read, row.stdin);
+    assert.equal(got.wrote, SCREEN + want.out);
+    assert.deepEqual(got.exits, [want.code]);
+    if (row.listed) assert.ok(want.out.includes(row.listed), "the Linux build lists " + row.listed);
+    if (row.echo) assert.ok(got.screen.includes(row.echo), JSON.stringify(got.screen.slice(0, 300)));
+  });
+}
