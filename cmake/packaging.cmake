@@ -3,7 +3,12 @@
 
 set(CPACK_PACKAGE_NAME threadfind)
 set(CPACK_PACKAGE_VENDOR "the threadfind authors")
-set(CPACK_PACKAGE_CONTACT "the threadfind authors <threadfind@users.noreply.example.org>")
+# Whoever builds a package for others to install names themselves here: the Debian package's
+# Maintainer field and its changelog's sign-off. The default is a placeholder, and says so.
+set(THREADFIND_MAINTAINER "threadfind placeholder maintainer <placeholder@users.noreply.example.org>"
+    CACHE STRING "the packages' maintainer, as \"Name <address>\"")
+set(CPACK_PACKAGE_CONTACT "${THREADFIND_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${THREADFIND_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look up screw threads by diameter or pitch")
 # Lines of at most 80 characters, as Debian's description field wants them.
 set(CPACK_PACKAGE_DESCRIPTION
@@ -25,6 +30,12 @@ if(EMSCRIPTEN)
   set(CPACK_PACKAGE_FILE_NAME threadfind-${PROJECT_VERSION}-web)
   if(TARGET page)
     install(DIRECTORY ${THREADFIND_PAGE_DIR}/ DESTINATION .)
+  else()
+    # Without the page (web/ says why) a zip would hold the program alone, which no browser
+    # can open: the packaging fails instead.
+    install(CODE "message(FATAL_ERROR \"The web page was left out at configure time (its npm \"
+                 \"packages were not found): run npm ci at the top of the tree and configure \"
+                 \"again; no web zip is made.\")")
   endif()
 elseif(WIN32)
   set(CPACK_GENERATOR ZIP)

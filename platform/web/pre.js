@@ -40,55 +40,60 @@
   if (!Module["tfnode"]) return;
 
   const fs = require("fs");
-  // Output waits here until this much is gathered or the program is about to wait for input:
-  // a write call per few kilobytes, every prompt out before a read that may block.
-  const OUTBUF = 4096;
-  const outs = [null, { fd: 1, buf: Buffer.alloc(OUTBUF), len: 0 },
-                { fd: 2, buf: Buffer.alloc(OUTBUF), len: 0 }];
+  // Every write of the C library's stream buffers goes out at once, as write(2) does on POSIX:
+  // the stdout stream is fully buffered (a pipe's or a file's), and a failed write reaches the
+  // C library at the write or the fflush that met it. err: the errno of the stream's first
+  // failed write, 0 while none has failed; every later write fails with it too, so the
+  // program's check of standard output ends it as on POSIX (exit code 2 and the error's name).
+  const outs = [null, { fd: 1, err: 0 }, { fd: 2, err: 0 }];
 
-  function flush(o) {
-    let done = 0;
-    while (done < o.len) {
-      try {
-        done += fs.writeSync(o.fd, o.buf, done, o.len - done);
-      } catch (e) {
-        if (e.code === "EAGAIN") continue; // a non-blocking pipe that is full for now
-        o.len = 0;
-        throw new FS.ErrnoError(29); // EIO, as a failed write(2) on a closed pipe gives
-      }
-    }
-    o.len = 0;
-  }
-
-  function flushall() {
-    flush(outs[1]);
-    flush(outs[2]);
+  // The C library's number for a Node error; EIO for one it has no number for.
+  function errnoof(e) {
+    return NODEFS.convertNodeCode(e) || 29;
   }
 
   function writer(o) {
     return function (stream, buffer, offset, length) {
-      for (let i = 0; i < length;) {
-        const n = Math.min(length - i, OUTBUF - o.len);
-        o.buf.set(buffer.subarray(offset + i, offset + i + n), o.len);
-        o.len += n;
-        i += n;
-        if (o.len === OUTBUF) flush(o);
+      let done = 0;
+      while (done < length && o.err === 0) {
+        try {
+          done += fs.writeSync(o.fd, buffer, offset + done, length - done);
+        } catch (e) {
+          if (e.code === "EAGAIN") continue; // a non-blocking pipe that is full for now
+          o.err = errnoof(e);
+        }
       }
+      if (o.err !== 0) throw new FS.ErrnoError(o.err);
       return length;
     };
   }
 
-  // Input is read from descriptor 0 in large blocks and handed to the C library's reads from
-  // here. The output goes first whenever a block is read, as the read may wait for someone
-  // who reads the prompt.
-  const INBUF = 65536;
+  // Node puts /dev/null, opened for reading and writing, in place of a standard descriptor
+  // that was closed when it started (a shell's redirect opens it for writing only). For the
+  // program that is a closed standard output, as the C library would have found it.
+  function closedatstart(fd) {
+    try {
+      const info = fs.readFileSync("/proc/self/fdinfo/" + fd, "latin1");
+      const flags = /^flags:\s*([0-7]+)$/m.exec(info);
+      const st = fs.fstatSync(fd);
+      return flags !== null && (parseInt(flags[1], 8) & 3) === 2 && st.isCharacterDevice() &&
+             st.rdev === fs.statSync("/dev/null").rdev;
+    } catch (e) {
+      return false; // no /proc: the descriptor is taken as it is
+    }
+  }
+
+  // Input is read from descriptor 0 in blocks and handed to the C library's reads from here;
+  // a block of a few kilobytes, as the C library on POSIX reads a pipe or a file, so that a
+  // program that ends early leaves the rest of its input unread. The C library writes out its
+  // output before a read that may wait (platform/console_web.cpp's inputwaits).
+  const INBUF = 4096;
   const inbuf = Buffer.alloc(INBUF);
   let inpos = 0;
   let inlen = 0;
 
   function reader(stream, buffer, offset, length) {
     if (inpos === inlen) {
-      flushall();
       inpos = 0;
       inlen = 0;
       for (;;) {
@@ -109,16 +114,16 @@
     return n;
   }
 
-  // Devices of their own, not the default terminal device, so that the C library sees pipes
-  // (fully buffered output) as it would on POSIX; their reads and writes are replaced below.
+  // Devices of their own, not the default terminal device, so that the C library sees no
+  // terminal, as with pipes on POSIX; their reads and writes are replaced below.
   Module["stdin"] = function () { return null; };
   Module["stdout"] = function () {};
   Module["stderr"] = function () {};
-  Module["onExit"] = flushall;
   prerun.push(function () {
     FS.mkdir("/cwd");
     FS.mount(NODEFS, { root: process.cwd() }, "/cwd");
     FS.chdir("/cwd");
+    if (closedatstart(1)) outs[1].err = errnoof({ code: "EBADF" });
     addOnPreMain(function () {
       const ops = [{ read: reader }, { write: writer(outs[1]) }, { write: writer(outs[2]) }];
       for (let fd = 0; fd < 3; ++fd) {

@@ -4,10 +4,13 @@ closed stream, a reader gone with SIGPIPE ignored or at its default, and a norma
 The program must end at the first failure with one line on standard error and exit code 2, and
 write nothing on standard error when its output is fine.
 
-Usage: output_test.py [--with WORD]... [--windows] PATH-TO-THREADFIND [unittest arguments]
+Usage: output_test.py [--with WORD]... [--windows] [--no-sigpipe] PATH-TO-THREADFIND
+                      [unittest arguments]
 
 --with puts a word before the program on its command line (an emulator such as wine, one word
-each); --windows says the program is a Windows one, whose C library names errors in its own words.
+each); --windows says the program is a Windows one, whose C library names errors in its own words;
+--no-sigpipe says the program runs where SIGPIPE is always ignored (Node.js ignores it whatever it
+inherits), so a reader gone is a write error there too.
 """
 import errno
 import os
@@ -25,6 +28,7 @@ from launch import programline  # noqa: E402
 PROGRAM = None
 LAUNCHER = []
 WINDOWS = False
+NO_SIGPIPE = False
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "BOLTSPEC.DAT")
 # Only a guard against a program that never ends; nothing here is timed.
 HANG = 60
@@ -171,6 +175,8 @@ class FailedOutput(unittest.TestCase):
     def test_reader_gone_sigpipe_default(self):
         if WINDOWS:
             self.skipTest("no SIGPIPE on Windows")
+        if NO_SIGPIPE:
+            self.skipTest("SIGPIPE is ignored where the program runs")
         # The system ends the program, as it ends any filter whose reader is gone.
         with Scratch() as self.cwd:
             code, err = self.reader_gone(signal.SIG_DFL)
@@ -195,7 +201,9 @@ class FailedOutput(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    words, given, PROGRAM, rest = programline(sys.argv[1:], ("--windows",), __doc__)
+    words, given, PROGRAM, rest = programline(sys.argv[1:], ("--windows", "--no-sigpipe"),
+                                              __doc__)
     LAUNCHER.extend(words)
     WINDOWS = "--windows" in given
+    NO_SIGPIPE = "--no-sigpipe" in given
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -138,6 +138,10 @@ for (const row of KEYS) {
 test("after the end: the last output drawn, the page told once, nothing taken or drawn", async () => {
   const page = typist([], []);
   const t = page.adapter.tfterm;
+  // A key handed over but not yet read when the program ends.
+  const w = t.wait(true);
+  page.adapter.key("x");
+  assert.ok(await settled(w));
   for (const b of Buffer.from("bye\n")) t.output(b);
   t.exit(3);
   t.exit(4);
@@ -148,7 +152,7 @@ test("after the end: the last output drawn, the page told once, nothing taken or
   assert.equal(page.adapter.live, false);
   assert.equal(t.input(), null);
   assert.equal(await settled(t.wait(true)), false);
-  assert.deepEqual(page.modes, []);
+  assert.deepEqual(page.modes.map((m) => m.keymode), [true]);
 });
 
 test("a dropped run: its pending wait never resolves, keys are not taken", async () => {
@@ -160,6 +164,9 @@ test("a dropped run: its pending wait never resolves, keys are not taken", async
   page.adapter.key("a");
   assert.equal(await settled(w), false);
   assert.equal(t.input(), null);
+  // Nor does a wait that the left-behind program starts afterwards.
+  assert.equal(await settled(t.wait(true)), false);
+  assert.equal(page.adapter.live, false);
   assert.deepEqual(page.exits, []);
 });
 

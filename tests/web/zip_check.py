@@ -20,8 +20,10 @@ import unittest
 import zipfile
 from pathlib import Path
 
-FILES = ["LICENSE", "README.md", "index.html", "page.css", "page.js", "termline.js",
-         "threadfind.js", "threadfind.txt", "xterm-LICENSE", "xterm.css", "xterm.js"]
+FILES = ["LICENSE", "README.md", "apple-touch-icon.png", "favicon.png", "icon-192.png",
+         "icon-512.png", "icon-maskable-512.png", "index.html", "manifest.webmanifest",
+         "offline.js", "page.css", "page.js", "sw.js", "termline.js", "threadfind.js",
+         "threadfind.txt", "xterm-LICENSE", "xterm.css", "xterm.js"]
 # Unpacked, the page must stay small enough for a phone on a slow link.
 MAXSIZE = 1536 * 1024
 OWN_TABLE = b"STARTOFDATA\nOWN M6      0.2362    6.000  25.40  1.000\n"
