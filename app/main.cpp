@@ -1,8 +1,8 @@
 // threadfind's entry point: sets up the screen, loads the thread table and runs the menu.
 // Command-line arguments and the environment are not used.
 #include "app/exits.h"
+#include "app/loader.h"
 #include "app/menu.h"
-#include "app/table.h"
 #include "platform/console.h"
 #include "valio/valio.h"
 

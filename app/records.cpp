@@ -1,9 +1,11 @@
 // The record parser: finds the data section of BOLTSPEC.DAT between its marker lines and fills
-// the table from the fixed-column record lines, each number from its own columns.
+// the table from the fixed-column record lines, each number from its own columns (loadfile, the
+// loader's reading of one opened file).
 #include <cstdio>
 #include <cstring>
 
 #include "app/datatext.h"
+#include "app/loader.h"
 #include "app/table.h"
 #include "valio/chars.h"
 #include "valio/decimal.h"
@@ -115,18 +117,6 @@ loadresult readtable(std::FILE* f) {
 }
 
 } // namespace
-
-char* trim(char* s) {
-    std::size_t len = std::strlen(s);
-    while (len > 0 && isws(s[len - 1]))
-        --len;
-    s[len] = '\0';
-    std::size_t lead = 0;
-    while (lead < len && isws(s[lead]))
-        ++lead;
-    if (lead > 0) std::memmove(s, s + lead, len - lead + 1);
-    return s;
-}
 
 loadresult loadfile(std::FILE* f) {
     const loadresult r = readtable(f);

@@ -1,13 +1,11 @@
-// The thread table, its record and the loader that fills it from BOLTSPEC.DAT.
+// The thread table: the records of screw threads that the loader fills from the data file and
+// the search lists. "threads" are screw threads throughout, never threads of execution.
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
-
-constexpr int MAXTHREADS = 500; // capacity of the table
+constexpr int MAXTHREADS = 500; // capacity of the table, in records
 constexpr int NAMELEN = 12;     // characters of a record's name
-constexpr const char* DATAFILE = "BOLTSPEC.DAT";
 
+// One screw thread of the table: its name and four dimensions.
 struct thread_rec {
     char name[NAMELEN + 1];
     double diam_in;
@@ -16,6 +14,8 @@ struct thread_rec {
     double pitch_mm;
 };
 
+// The thread table (records 0 to nthreads - 1 hold the data; the rest are all zero after a
+// load) and its count of records.
 extern thread_rec threads[MAXTHREADS];
 extern int nthreads;
 
@@ -23,36 +23,3 @@ extern int nthreads;
 // is made from the table (the search's orderings) is made again. Code that fills threads
 // itself (tests) bumps it too.
 extern unsigned tableserial;
-
-// Strips white space from both ends of s in place; returns s.
-char* trim(char* s);
-
-// How loading the table from one opened data file ended.
-enum loadresult : unsigned char {
-    LOADED,     // read to its end line or its end
-    UNREADABLE, // not opened, or a read error came before its end: the table is left empty
-    OVERFULL,   // a record line arrived with MAXTHREADS records stored
-};
-
-// Reads the data file's bytes from f, opened in binary mode, into the table, from an all-zero
-// table and nthreads = 0 on. The file's own line rules, the same on every platform: a CR
-// directly before a LF is dropped and a Ctrl-Z ends the file, before lines are cut into
-// 80-character pieces. A field that the record line does not reach, and a field without a
-// leading decimal number, gives 0.0. OVERFULL when a record line arrives while the table
-// already holds MAXTHREADS records (that line is not stored and nothing is written). A file that
-// gives a read error before its end line or its end is no table at all, since a table cut short
-// would list wrong answers: UNREADABLE, and the table is emptied again. Does not close f.
-// readdata's core, callable on any stream (tests, fuzzing, benchmarks).
-loadresult loadfile(std::FILE* f);
-
-// The installed table's full path into buf (size bytes): the running program's folder, the
-// install layout's way from there to the table, and DATAFILE. False, with buf empty (size > 0),
-// when the folder is unknown or the path does not fit whole, which counts as no installed table.
-bool installedtable(char* buf, std::size_t size);
-
-// Loads the table from DATAFILE: the one in the current directory first, so that a user's own
-// table always wins, then the one installed with the program, found from the running
-// executable's folder. A file that cannot be opened or read counts as missing and the next
-// place is tried. 0 when loaded, 1 when no place gave a table (message and bell written). More
-// than MAXTHREADS records: message, bell, exit code 1 (2 when output failed); does not return.
-unsigned char readdata();

@@ -2,7 +2,8 @@
 # Builds the benchmarks (default build type, as shipped) and runs them: the parts under Google
 # Benchmark, then the whole process against its baselines (bench/compare.py: a 10,000-search
 # session against mawk and its write calls, start-load-quit and peak memory against a menu-only
-# program), then the heap allocation check (bench/allocs.py). Prints ratios; machines differ,
+# program), the instructions of a start and of a search (bench/instructions.py, valgrind
+# callgrind), then the heap allocation check (bench/allocs.py). Prints ratios; machines differ,
 # absolute times do not carry over. Exits non-zero only when something fails to run or the
 # outputs differ.
 # Usage: bench/run.sh [--quick]   (--quick: fewer pairs, for a smoke run)
@@ -31,6 +32,9 @@ echo "--- parts (Google Benchmark)"
 echo "--- whole process"
 # shellcheck disable=SC2086
 python3 bench/compare.py "$threadfind" "$menuonly" "$peakrss" data/BOLTSPEC.DAT $pairs
+
+echo "--- instructions (valgrind callgrind)"
+python3 bench/instructions.py "$threadfind" data/BOLTSPEC.DAT
 
 echo "--- heap allocation (valgrind callgrind)"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/threadfind-bench-XXXXXX")

@@ -3,7 +3,12 @@
 
 set(CPACK_PACKAGE_NAME threadfind)
 set(CPACK_PACKAGE_VENDOR "the threadfind authors")
-set(CPACK_PACKAGE_CONTACT "the threadfind authors <threadfind@users.noreply.example.org>")
+# Whoever builds a package for others to install names themselves here: the Debian package's
+# Maintainer field and its changelog's sign-off. The default is a placeholder, and says so.
+set(THREADFIND_MAINTAINER "threadfind placeholder maintainer <placeholder@users.noreply.example.org>"
+    CACHE STRING "the packages' maintainer, as \"Name <address>\"")
+set(CPACK_PACKAGE_CONTACT "${THREADFIND_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${THREADFIND_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look up screw threads by diameter or pitch")
 # Lines of at most 80 characters, as Debian's description field wants them.
 set(CPACK_PACKAGE_DESCRIPTION

@@ -1,6 +1,7 @@
 // The terminal adapter: screen set-up, the one-key reader and the reader of reply bytes, over
-// POSIX termios and ECMA-48 control sequences or over the Windows Console API. Knows nothing of
-// threads or of the value kit.
+// POSIX termios and ECMA-48 control sequences, over the Windows Console API, or in a browser
+// build over the page's terminal (ECMA-48 too) and, run by Node, over its pipes. Knows nothing
+// of threads or of the value kit.
 #pragma once
 
 // readkey's answer at end of input or on a read error.

@@ -1,8 +1,10 @@
-// The terminal adapter's primitives on POSIX: the screen set-up as ECMA-48 control sequences, and
-// the key and reply readers over termios, poll and read on file descriptor 0 through one input
-// queue, with signal handlers that give the terminal its own modes back on every way out of a
-// key wait.
+// The terminal adapter's primitives on POSIX: the key and reply readers over termios, poll and
+// read on file descriptor 0 through one input queue, with signal handlers that give the terminal
+// its own modes back on every way out of a key wait. The screen set-up and the escape-sequence
+// reader are the ECMA-48 ones shared with the browser build (ecma48.cpp).
 #include "platform/console.h"
+#include "platform/ecma48.h"
+#include "platform/posixcalls.h"
 #include "platform/primitives.h"
 
 #include <cerrno>
@@ -11,15 +13,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// Bright yellow text, green background, then erase the whole screen and home the cursor. The
-// colours come first so the erased cells take the green background. 33 is the ECMA-48 yellow;
-// the 93 after it (bright yellow) wins where the terminal knows it and is ignored where not.
-constexpr char SCREENSEQ[] = "\033[33;93;42m\033[2J\033[H";
+// The count of bytes that fd holds for reading.
+int inqueue(int fd, int* count) {
+    return ioctl(fd, FIONREAD, count);
+}
+
+} // namespace
+
+const posixcalls posixsystem = {::poll,      ::read,   ::write, ::tcgetattr,
+                                ::tcsetattr, ::isatty, inqueue};
+posixcalls posixsys = posixsystem;
+
+namespace {
 
 constexpr int ESC = KEY_ESC;
 constexpr int TIMEOUT = -2; // fill, keybyte: nothing arrived within the wait
@@ -28,10 +39,6 @@ constexpr int TIMEOUT = -2; // fill, keybyte: nothing arrived within the wait
 // function key's sequence in one go, so tens of milliseconds separate it from a lone Escape
 // with room for a slow link, yet stay below what a person notices.
 constexpr int ESCWAIT_MS = 40;
-
-// Most bytes read for one escape sequence after its ESC; the longest keys (modified function
-// keys such as ESC [ 1 5 ; 5 ~) take under ten, and the bound keeps a stream of junk finite.
-constexpr int MAXSEQ = 32;
 
 // Most interrupted or empty waits tolerated for one byte. Each needs a signal (a suspend and
 // resume, say), so no real session gets near it; it keeps the wait loop provably finite.
@@ -73,7 +80,7 @@ void unblock(int sig) {
 
 // Modes back, then the signal's own default action, as if no handler had been there.
 extern "C" void onfatal(int sig) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+    posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -86,7 +93,7 @@ extern "C" void onfatal(int sig) {
 // whose handler has put the key modes back by the time this one returns.
 extern "C" void onstop(int sig) {
     int saved = errno;
-    tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+    posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     struct sigaction dfl {};
     struct sigaction mine {};
     dfl.sa_handler = SIG_DFL;
@@ -100,7 +107,7 @@ extern "C" void onstop(int sig) {
 
 extern "C" void onresume(int) {
     int saved = errno;
-    if (keymodeon) tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
+    if (keymodeon) posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
     errno = saved;
 }
 
@@ -134,22 +141,32 @@ void disarm() {
 extern "C" void atexitrestore() {
     if (keymodeon) {
         keymodeon = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
+        posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     }
 }
 
 // The terminal's input queue. On a terminal every byte of standard input is read from fd 0
 // into it, by the key reader and by the reply reader alike, and the stdin stream is not used at
 // all: keys and replies then come in the order typed, however fast they arrive. The bytes from
-// qraw on were read in key mode, so the terminal neither echoed nor edited them (typed ahead);
-// the bytes before it are a reply line that the terminal's own line editing has handed over.
-// Room for one whole line of the terminal's own editing (Linux's holds 4095 bytes and its end);
-// a paste longer than the room left waits in the terminal until the queue has room again.
-constexpr std::size_t QUEUESIZE = 4096;
+// qraw on were read in key mode, or held back from it, so the terminal neither echoed nor
+// edited them (typed ahead); the bytes before it are a reply line that the terminal's own line
+// editing has handed over. Room for twice what the terminal's own buffer holds (TERMBUF, as
+// Linux's: a line of 4095 bytes and its end), so that a paste as long as the longest line the
+// terminal itself takes is read whole in key mode, still unechoed. A longer paste waits in the
+// terminal until the queue has room again; what of it the terminal holds from key mode is
+// counted (heldback).
+constexpr std::size_t TERMBUF = 4096;
+constexpr std::size_t QUEUESIZE = 2 * TERMBUF;
 unsigned char queue[QUEUESIZE];
 std::size_t qhead = 0;
 std::size_t qraw = 0;
 std::size_t qtail = 0;
+
+// The bytes that the terminal still held from key mode when its own modes came back, counted
+// just before, less those read since. It hands them over as one line, whatever line ends they
+// hold, neither echoed nor edited: they are typed ahead like the ones before them. What comes
+// after them the terminal has echoed and edited itself.
+std::size_t heldback = 0;
 
 // The next byte of the queue, which holds one.
 int take() {
@@ -160,9 +177,9 @@ int take() {
 }
 
 // Reads what fd 0 has into the queue's free end, after waiting at most waitms (-1: for ever).
-// Bytes read in key mode (typed) count as typed ahead; the others must find the queue empty.
-// The count read, TIMEOUT when nothing came, KEY_EOF at end of input or on an error; 0 when
-// the queue is full.
+// Bytes read in key mode, or held back from it (typed), count as typed ahead; the others must
+// find the queue empty. The count read, TIMEOUT when nothing came, KEY_EOF at end of input or
+// on an error; 0 when the queue is full.
 int fill(int waitms, bool typed) {
     if (qtail == QUEUESIZE && qhead > 0) {
         std::memmove(queue, queue + qhead, qtail - qhead);
@@ -173,13 +190,13 @@ int fill(int waitms, bool typed) {
     if (qtail == QUEUESIZE) return 0;
     for (int i = 0; i < MAXRETRY; ++i) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        int r = poll(&p, 1, waitms);
+        int r = posixsys.poll(&p, 1, waitms);
         if (r < 0) {
             if (errno == EINTR) continue;
             return KEY_EOF;
         }
         if (r == 0) return TIMEOUT;
-        const ssize_t n = read(STDIN_FILENO, queue + qtail, QUEUESIZE - qtail);
+        const ssize_t n = posixsys.read(STDIN_FILENO, queue + qtail, QUEUESIZE - qtail);
         if (n > 0) {
             qtail += static_cast<std::size_t>(n);
             if (!typed) qraw = qtail;
@@ -189,6 +206,16 @@ int fill(int waitms, bool typed) {
         if (errno != EINTR && errno != EAGAIN) return KEY_EOF;
     }
     return KEY_EOF;
+}
+
+// Takes bytes held back from key mode into the queue, as many as it has room for. The terminal
+// gives no more than their line in one read, and may give a few more than were counted: those
+// came in key mode in the moment between the count and the change of modes.
+void takeheld() {
+    const int n = fill(0, true);
+    if (n == 0) return; // no room yet
+    const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : heldback;
+    heldback -= got < heldback ? got : heldback;
 }
 
 // One byte of a key: the queue's first, or one read from fd 0 within waitms. TIMEOUT when
@@ -201,23 +228,10 @@ int keybyte(int waitms) {
     return take();
 }
 
-// After an ESC: a lone Escape gives 27; a cursor or function key's sequence (CSI: ESC [, or
-// SS3: ESC O, each up to its final byte) or an Alt-chord (ESC and one byte) is read whole and
-// gives 0, which is no option.
-int afterescape() {
-    int b = keybyte(ESCWAIT_MS);
-    if (b == TIMEOUT || b == KEY_EOF) return ESC;
-    // Some terminals send Alt with a cursor key as an extra ESC in front of the sequence.
-    for (int i = 0; b == ESC && i < MAXSEQ; ++i)
-        b = keybyte(ESCWAIT_MS);
-    if (b == TIMEOUT || b == KEY_EOF) return ESC;
-    if (b != '[' && b != 'O') return 0;
-    // Parameter and intermediate bytes (0x20..0x3F) run up to one final byte (0x40..0x7E).
-    for (int i = 0; i < MAXSEQ; ++i) {
-        b = keybyte(ESCWAIT_MS);
-        if (b < 0x20 || b > 0x3F) break;
-    }
-    return 0;
+// The bytes of a key's escape sequence after its ESC: the rest of a sequence comes within
+// ESCWAIT_MS of its ESC, or the ESC was a lone Escape.
+int escbyte() {
+    return keybyte(ESCWAIT_MS);
 }
 
 // Echoes typed-ahead text where the terminal's own echo goes, the terminal: after the program's
@@ -228,7 +242,7 @@ void show(const char* s, std::size_t n) {
         std::fwrite(s, 1, n, stdout);
         return;
     }
-    const ssize_t done = write(STDIN_FILENO, s, n);
+    const ssize_t done = posixsys.write(STDIN_FILENO, s, n);
     (void)done; // a lost echo leaves the reply as it is
 }
 
@@ -244,7 +258,7 @@ bool printing(unsigned char c) {
 // The edited bytes then lead the queue, and the typed-ahead bytes after the line follow them.
 void editline() {
     termios modes;
-    if (tcgetattr(STDIN_FILENO, &modes) != 0) {
+    if (posixsys.tcgetattr(STDIN_FILENO, &modes) != 0) {
         qraw = qtail; // no terminal to ask: the bytes go to the reply as they are
         return;
     }
@@ -281,7 +295,7 @@ void editline() {
 // otherwise hand it to the next line read as one line, unechoed and unedited.
 int termkey() {
     termios own;
-    if (tcgetattr(STDIN_FILENO, &own) != 0) {
+    if (posixsys.tcgetattr(STDIN_FILENO, &own) != 0) {
         int b = keybyte(-1);
         return b < 0 ? KEY_EOF : b;
     }
@@ -295,24 +309,35 @@ int termkey() {
 
     arm();
     keymodeon = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
+    posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
+    // Any bytes still held from an earlier wait now come as keys, typed ahead all the same.
+    heldback = 0;
     int k = keybyte(-1);
-    if (k == ESC) k = afterescape();
+    if (k == ESC) k = afterescape(escbyte);
+    // A key that came with more behind it is a paste or keys typed ahead: the rest of such a
+    // burst, which the terminal may hand over in parts, is read while key mode keeps it
+    // unechoed, as long as it keeps coming and the queue has room.
+    if (qhead < qtail)
+        while (fill(ESCWAIT_MS, true) > 0) {
+        }
+    // Whatever the terminal still holds from key mode is counted: it hands it over after the
+    // modes change, as one line, before anything typed from then on, to the reply reader.
+    int held = 0;
+    if (posixsys.inqueue(STDIN_FILENO, &held) == 0 && held > 0)
+        heldback = static_cast<std::size_t>(held);
     // Cleared first, so a resume that slips in between cannot bring the key modes back.
     keymodeon = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
-    // Whatever the terminal still holds from the key mode it now hands over at once, as one
-    // line, before anything typed from here on: all of it was typed ahead.
-    fill(0, true);
+    posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &ownmodes);
     disarm();
     return k < 0 ? KEY_EOF : k;
 }
 
 // A reply byte on a terminal: the rest of a line already edited, else the typed-ahead bytes
-// through the line discipline, else a line read in the terminal's own modes, with its own
-// editing and echo. A read that gives nothing (Ctrl-D at the start of a line) ends only this
-// reply.
+// (with those that the terminal held back, which it gives at once) through the line
+// discipline, else a line read in the terminal's own modes, with its own editing and echo. A
+// read that gives nothing (Ctrl-D at the start of a line) ends only this reply.
 int termreply() {
+    if (qhead == qtail && heldback > 0) takeheld();
     if (qhead < qtail && qhead == qraw) editline();
     if (qhead < qtail) return take();
     const int n = fill(-1, false);
@@ -337,7 +362,7 @@ bool inputwaits() {
     if (fd < 0) return true;
     pollfd p{fd, POLLIN, 0};
     // Ready, at its end or failed: the read will not wait.
-    return poll(&p, 1, 0) <= 0;
+    return posixsys.poll(&p, 1, 0) <= 0;
 }
 
 // Asked of the system once for each standard stream: the answer stays the same for the whole
@@ -348,12 +373,7 @@ bool isterm(std::FILE* f) {
     static signed char answer[NSTD] = {-1, -1, -1};
     const int fd = fileno(f);
     if (fd < 0) return false;
-    if (fd >= NSTD) return isatty(fd) == 1;
-    if (answer[fd] < 0) answer[fd] = isatty(fd) == 1 ? 1 : 0;
+    if (fd >= NSTD) return posixsys.isatty(fd) == 1;
+    if (answer[fd] < 0) answer[fd] = posixsys.isatty(fd) == 1 ? 1 : 0;
     return answer[fd] == 1;
-}
-
-void paintscreen() {
-    std::fputs(SCREENSEQ, stdout);
-    std::fflush(stdout);
 }

@@ -6,6 +6,7 @@
 // from the queue without waiting. Without a page (the program run by Node with piped standard
 // streams) nothing is a terminal, and the shared part reads the stdin stream as on POSIX.
 #include "platform/console.h"
+#include "platform/ecma48.h"
 #include "platform/primitives.h"
 
 #include <cstdio>
@@ -17,15 +18,7 @@ extern "C" std::size_t __freadahead(std::FILE* f);
 
 namespace {
 
-// Bright yellow text, green background, then erase the whole screen and home the cursor, as a
-// POSIX terminal is given them: the colours first so the erased cells take the background.
-constexpr char SCREENSEQ[] = "\033[33;93;42m\033[2J\033[H";
-
 constexpr int ESC = KEY_ESC;
-
-// Most bytes read for one escape sequence after its ESC: the longest keys take under ten, and
-// the bound keeps a queue of junk finite.
-constexpr int MAXSEQ = 32;
 
 // clang-format off
 EM_JS(int, pageterm, (), {
@@ -61,23 +54,12 @@ EM_JS(int, queuedbyte, (), {
 });
 // clang-format on
 
-// After an ESC: the adapter queues a cursor or function key's whole sequence at once, so an
-// ESC with nothing behind it is a lone Escape (27), and a sequence (CSI: ESC [, or SS3: ESC O,
-// each up to its final byte) or an Alt-chord (ESC and one byte) is read whole and gives 0,
-// which is no option.
-int afterescape() {
-    int b = queuedbyte();
-    // Alt with a cursor key comes as an extra ESC in front of the sequence.
-    for (int i = 0; b == ESC && i < MAXSEQ; ++i)
-        b = queuedbyte();
-    if (b < 0) return ESC;
-    if (b != '[' && b != 'O') return 0;
-    // Parameter and intermediate bytes (0x20..0x3F) run up to one final byte (0x40..0x7E).
-    for (int i = 0; i < MAXSEQ; ++i) {
-        b = queuedbyte();
-        if (b < 0x20 || b > 0x3F) break;
-    }
-    return 0;
+// The screen set-up and the reader of a key's escape sequence are the ECMA-48 ones that the POSIX
+// terminal shares (ecma48.cpp). The bytes of a key's escape sequence after its ESC: the adapter
+// queues a cursor or function key's whole sequence at once, so an ESC with nothing behind it is a
+// lone Escape.
+int escbyte() {
+    return queuedbyte();
 }
 
 // Asked once: the page's terminal is there for the whole run or not at all.
@@ -103,7 +85,7 @@ bool isterm(std::FILE* f) {
 
 int termkey() {
     const int k = waitbyte(1);
-    if (k == ESC) return afterescape();
+    if (k == ESC) return afterescape(escbyte);
     return k < 0 ? KEY_EOF : k;
 }
 
@@ -118,9 +100,4 @@ int termreply() {
 bool inputwaits() {
     if (onpage()) return true;
     return __freadahead(stdin) == 0;
-}
-
-void paintscreen() {
-    std::fputs(SCREENSEQ, stdout);
-    std::fflush(stdout);
 }

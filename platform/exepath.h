@@ -1,5 +1,6 @@
-// The folder of the running executable, asked of the system. One interface, one source per
-// platform (exepath_posix.cpp, exepath_win.cpp); the build picks the source.
+// The folder of the running executable, asked of the system. Written once in platform.cpp, over
+// the executable's full path that each platform's own source gives (exefile in primitives.h:
+// exepath_posix.cpp, exepath_win.cpp, exepath_web.cpp); the build picks the source.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,9 @@
 // What each platform's sources give the shared part of the platform layer (platform.cpp): a
-// handful of primitives, one set per platform (console_posix.cpp and exepath_posix.cpp over
-// termios and /proc or sysctl, console_win.cpp and exepath_win.cpp over the Console API). Only
-// the platform layer includes this header.
+// handful of primitives, one set per platform: console_posix.cpp and exepath_posix.cpp over
+// termios and /proc or sysctl; console_win.cpp and exepath_win.cpp over the Console API and
+// GetModuleFileName; console_web.cpp and exepath_web.cpp in a browser build, over the page's
+// terminal and the instance's own file system. The two ECMA-48 terminals, POSIX and the page,
+// take paintscreen from ecma48.cpp. Only the platform layer includes this header.
 #pragma once
 
 #include <cstddef>

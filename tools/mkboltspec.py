@@ -18,6 +18,9 @@ PITCH_MM = (35, 6)
 # A line of up to 79 characters is read in one piece; keep every line of the file inside that.
 MAXLINE = 79
 
+# The program loads at most this many records.
+MAXRECORDS = 500
+
 
 def num(text):
     """Exact value of a decimal or mixed-fraction text: '0.840', '5/16', '1-3/8', '4.5'."""
@@ -99,6 +102,12 @@ METRIC = """1: 0.25 0.2 | 1.1: 0.25 0.2 | 1.2: 0.25 0.2 | 1.4: 0.3 0.2 | 1.6: 0.
 60: 5.5 4 3 2 1.5 | 62: - 4 3 2 1.5 | 64: 6 4 3 2 1.5 | 65: - 4 3 2 1.5
 68: 6 4 3 2 1.5"""
 
+# ISO 261's sizes from 70 to 100 mm, which have fine pitches only (no coarse pitch is defined
+# above M64), as the metric family writes them. They come after the other families, so that
+# every record before them keeps its number.
+METRIC_LARGE = """70: 6 4 3 2 1.5 | 72: 6 4 3 2 1.5 | 75: 4 3 2 1.5 | 76: 6 4 3 2 1.5 | 78: 2
+80: 6 4 3 2 1.5 | 82: 2 | 85: 6 4 3 2 | 90: 6 4 3 2 | 95: 6 4 3 2 | 100: 6 4 3 2"""
+
 # British Standard Whitworth and British Standard Fine, BS 84: (size, tpi).
 BSW = """1/8 40  3/16 24  1/4 20  5/16 18  3/8 16  7/16 14  1/2 12  9/16 12  5/8 11
 11/16 11  3/4 10  7/8 9  1 8  1-1/8 7  1-1/4 7  1-1/2 6  1-3/4 5  2 4.5  2-1/4 4
@@ -160,9 +169,9 @@ def unified(table, series):
     return out
 
 
-def metric():
+def metric(table=METRIC):
     out = []
-    for entry in METRIC.replace("\n", " | ").split("|"):
+    for entry in table.replace("\n", " | ").split("|"):
         diam, pitches = entry.split(":")
         for p in pitches.split():
             if p != "-":
@@ -210,7 +219,8 @@ bin/ folder (/usr/share/threadfind/ for /usr/bin/threadfind), or the folder
 of threadfind.exe on Windows. Lines up to the marker line below are this
 description, which the program skips.
 After the marker: one record line per thread, comment lines that begin with
-";", empty lines, and a closing ENDOFDATA line. At most 500 records.
+";", empty lines, and a closing ENDOFDATA line. At most 500 records: this
+table holds {count}, which leaves {free} for threads of your own.
 
 A record line holds five fields at fixed positions, counted from 0 at the
 line's first character that is not a blank:
@@ -233,8 +243,9 @@ millimetre diameter and the tpi.
 Families, in this order, each by size:
   UNC, UNF, UNEF  Unified inch screw threads, ASME B1.1; numbered sizes
                   #n have the major diameter 0.060 + 0.013 n inches
-  M               ISO general-purpose metric threads, ISO 261 (coarse
-                  pitch first, then the fine pitches; covers ISO 262)
+  M               ISO general-purpose metric threads, ISO 261, from 1 to
+                  68 mm (coarse pitch first, then the fine pitches; covers
+                  ISO 262)
   BSW, BSF        British Standard Whitworth and Fine, BS 84
   G               British Standard Pipe, parallel, ISO 228-1
   NPT             American taper pipe, ASME B1.20.1; the diameter is the
@@ -246,6 +257,8 @@ Families, in this order, each by size:
                   each diameter from 8 to 100 mm
   PG              Steel conduit threads, DIN 40430; the size is a number,
                   not a dimension (PG 13.5 is 20.4 mm across)
+  M               ISO 261's sizes from 70 to 100 mm, fine pitches only,
+                  as the first M family writes them ("M70x6", "M100x2")
 Names give the size and the series ("1/4 UNC", "M10x1.25", "G 3/4",
 "3/4 NPT", "4 BA", "1-1/8 ACME", "Tr20x4", "PG 13.5"); in the unified,
 British and ACME series the series fixes the pitch of each size, which the
@@ -283,6 +296,7 @@ FAMILIES = [
     ("ACME general purpose, ASME B1.5, recommended series", lambda: inch_series(ACME, "ACME")),
     ("Metric trapezoidal (Tr), ISO 2902, normal pitches", trapezoidal),
     ("Steel conduit (PG), DIN 40430, outside diameter", pg),
+    ("ISO metric, fine pitches from 70 to 100 mm, ISO 261", lambda: metric(METRIC_LARGE)),
 ]
 
 
@@ -296,16 +310,15 @@ def heading():
 
 
 def table():
-    lines = PREAMBLE.splitlines()
-    lines.append("STARTOFDATA")
-    count = 0
+    body, count = [], 0
     for title, make in FAMILIES:
         rows = make()
         count += len(rows)
-        lines += ["", f"; {title}", heading()] + rows
-    lines += ["", "ENDOFDATA"]
-    if count > 500:
-        raise ValueError(f"{count} records, more than the program's 500")
+        body += ["", f"; {title}", heading()] + rows
+    if count > MAXRECORDS:
+        raise ValueError(f"{count} records, more than the program's {MAXRECORDS}")
+    lines = PREAMBLE.format(count=count, free=MAXRECORDS - count).splitlines()
+    lines += ["STARTOFDATA"] + body + ["", "ENDOFDATA"]
     for line in lines:
         if len(line) > MAXLINE:
             raise ValueError(f"line longer than {MAXLINE}: {line!r}")

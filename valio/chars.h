@@ -1,5 +1,6 @@
-// Character classes shared by the value kit and the data file loader, decided by the character
-// codes alone: no locale changes them, and no byte from 128 up is a digit or white space.
+// Character classes shared by the value kit and the program (the data file loader, the menu's
+// keys), decided by the character codes alone: no locale changes them, and no byte from 128 up
+// is a digit or white space.
 #pragma once
 
 // "0" to "9".

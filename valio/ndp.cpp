@@ -19,19 +19,6 @@ constexpr std::size_t TRIALSIZE = 1 + (DBL_MAX_10_EXP + 1) + 1 + MAXTRIAL + 1;
 
 constexpr double TOLERANCE = 1e-9;
 
-// The answers for the last values asked about. A prompt shows the same few defaults again and
-// again, and each answer costs up to ten formatted trials; the answer depends only on the
-// value's bits, whether it is a float, and the conversion letter.
-struct seen {
-    std::uint64_t bits;
-    char letter;
-    bool single;
-    std::int8_t places; // -1: the entry is empty
-};
-constexpr std::size_t SEENMAX = 16; // the program's few defaults and mantissas, with room
-seen answers[SEENMAX] = {};
-std::size_t nextanswer = 0; // the entry the next new answer replaces, round in turn
-
 int trials(const char* fmt, bool single, float f, double d) {
     char text[TRIALSIZE];
     for (int p = 0; p <= MAXTRIAL; ++p) {
@@ -57,22 +44,11 @@ int ndp(const void* value, const char* type) {
     const bool single = code == VT_FLOAT;
     float f = 0;
     double d = 0;
-    std::uint64_t bits = 0;
     if (single) {
         std::memcpy(&f, value, sizeof f);
         d = f;
-        bits = loadbits(value, 32);
     } else {
         std::memcpy(&d, value, sizeof d);
-        std::memcpy(&bits, value, sizeof bits);
     }
-
-    for (const seen& a : answers) {
-        if (a.places >= 0 && a.bits == bits && a.letter == fmt[3] && a.single == single)
-            return a.places;
-    }
-    const int places = trials(fmt, single, f, d);
-    answers[nextanswer] = {bits, fmt[3], single, static_cast<std::int8_t>(places)};
-    nextanswer = (nextanswer + 1) % SEENMAX;
-    return places;
+    return trials(fmt, single, f, d);
 }

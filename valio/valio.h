@@ -1,8 +1,11 @@
 // The console value kit: classify a type text, count decimals, print a value, prompt for one.
-// Knows nothing of threads and nothing of the terminal's modes; reads standard input, writes
-// standard output.
-// What it has worked out once (ndp's answers, the prompts' default texts) it keeps in small fixed
-// tables for the next call with the same value, so one caller at a time uses it.
+// Its four calls, by their short names: cf, "classify format", the value type code of a type
+// text; ndp, "number of decimal places", the fewest that show a value; vpr, "value print";
+// vin, "value in", the prompt that reads one.
+// Knows nothing of screw threads and nothing of the terminal's modes; reads standard input,
+// writes standard output.
+// The prompts' default texts, once printed, it keeps in a small fixed table for the next prompt
+// with the same default, so one caller at a time uses it.
 //
 // A type text is a printf-like conversion, with or without its "%": "lf", "%.2lf\n", "hu", "s".
 // Only its letters decide the type (cf); the printer rebuilds every format it hands to the C

@@ -28,6 +28,9 @@ const char* skipspace(const char* s) {
 // The default texts of the last prompts, as the printer showed them. A program asks with the
 // same few defaults again and again, and a floating default's text costs a search for its
 // fewest decimals; the text depends only on the type text and the converted default's bytes.
+// What it buys in threadfind, whose every search shows two defaults: 5,300 instructions per
+// search of a piped session against 14,000 when each default is printed anew
+// (bench/instructions.py).
 struct shown {
     char type[TYPEMAX + 1];
     unsigned char bits[VALUESIZE];
@@ -262,10 +265,8 @@ void vin(const char* label, void* value, const char* type, double def, const cha
     if (unit[0] != '\0') {
         std::putchar(' ');
         std::fputs(unit, stdout);
-        std::fputs("] ? ", stdout);
-    } else {
-        std::fputs("] ? ", stdout);
     }
+    std::fputs("] ? ", stdout);
     readreply(reply);
     if (!storereply(value, *t, reply)) storedefault(value, *t, def);
 }

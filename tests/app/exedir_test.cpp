@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/table.h"
+#include "app/loader.h"
 #include "files.h"
 #include "platform/exepath.h"
 

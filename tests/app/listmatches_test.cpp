@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/loader.h"
 #include "app/search.h"
 #include "app/table.h"
 #include "capture.h"

@@ -1,5 +1,6 @@
 // Unit tests for the data file loader: one small fixture file per rule of the file format,
-// the table's capacity, and readdata's messages and exit paths.
+// the table's capacity, a table loaded over one already searched, and readdata's messages and
+// exit paths.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/loader.h"
+#include "app/search.h"
 #include "app/table.h"
 #include "capture.h"
 #include "files.h"
@@ -165,6 +168,66 @@ TEST(LoaderCapacity, EmptyStreamLoadsNothing) {
     std::fclose(f);
     EXPECT_EQ(nthreads, 0);
 }
+
+// A table loaded anew over one that was searched: the search must see the new table, however
+// much of it looks like the one before (the same length, the same records in another order).
+struct anewcase {
+    const char* name;
+    const char* first;  // the record lines of the table searched first
+    const char* second; // those of the table loaded after it
+    char option;
+    double value;
+    const char* listed; // the second search's lines
+};
+
+void PrintTo(const anewcase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoadAnew : public testing::TestWithParam<anewcase> {};
+
+TEST_P(LoadAnew, SearchListsTheNewTable) {
+    const anewcase& c = GetParam();
+    const std::string heading = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n";
+    for (const char* records : {c.first, c.second}) {
+        std::FILE* f = streamof(std::string("STARTOFDATA\n") + records + "ENDOFDATA\n");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(loadfile(f), LOADED);
+        std::fclose(f);
+        const std::string out = capture([&] { listmatches(c.option, c.value, 1.0); }).out;
+        if (records == c.first) {
+            ASSERT_NE(out, heading) << "the first search lists something";
+        } else {
+            EXPECT_EQ(out, heading + c.listed);
+        }
+    }
+}
+
+// Columns: name 12, inches from 12, millimetres from 20, tpi from 28, pitch from 35.
+const anewcase ANEW[] = {
+    {"SameRecordsOtherOrder",
+     "SMALL       0.2500  6.35000 20.000 1.2700\n"
+     "LARGE       0.5000  12.7000 13.000 1.9538\n",
+     "LARGE       0.5000  12.7000 13.000 1.9538\n"
+     "SMALL       0.2500  6.35000 20.000 1.2700\n",
+     'a', 0.25, "  1:  SMALL       , 0.2500, 20.0000, 6.3500, 1.2700\n"},
+    {"SameLengthOtherFigures",
+     "SMALL       0.2500  6.35000 20.000 1.2700\n"
+     "LARGE       0.5000  12.7000 13.000 1.9538\n",
+     "SMALL       0.7500  19.0500 10.000 2.5400\n"
+     "LARGE       0.5000  12.7000 13.000 1.9538\n",
+     'c', 13.0, "  1:  LARGE       , 0.5000, 13.0000, 12.7000, 1.9538\n"},
+    {"SameLengthEveryField",
+     "A           0.2500  6.35000 20.000 1.2700\n"
+     "B           0.5000  12.7000 13.000 1.9538\n"
+     "C           1.0000  25.4000 8.0000 3.1750\n",
+     "C           1.0000  25.4000 8.0000 3.1750\n"
+     "B           0.5000  12.7000 13.000 1.9538\n"
+     "A           0.2500  6.35000 20.000 1.2700\n",
+     'd', 3.175, "  0:  C           , 1.0000, 8.0000, 25.4000, 3.1750\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Tables, LoadAnew, testing::ValuesIn(ANEW),
+                         [](const testing::TestParamInfo<anewcase>& i) { return i.param.name; });
 
 // The lowest descriptor not in use: a file left open takes it, so the next one given out is
 // higher.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/loader.h"
 #include "app/table.h"
 #include "capture.h"
 #include "files.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/table.h"
+#include "app/datatext.h"
 
 namespace {
 

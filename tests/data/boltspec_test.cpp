@@ -2,6 +2,7 @@
 // capacity, the five columns of every record, the agreement of inch and millimetre figures,
 // the names, the order of the families, values taken from the standards, and the numbers and
 // lines of the records that earlier tables held.
+#include "app/loader.h"
 #include "app/table.h"
 
 #include <gtest/gtest.h>
@@ -201,9 +202,16 @@ struct family {
     bool descending; // BA numbers count down in size, and the table lists them by number
     diameter source; // which diameter figure the standard gives
     bool mm_pitch;   // the standard gives the pitch in mm (else in tpi)
+    // Where the size after the prefix tells two families apart (the two metric runs), the
+    // range it lies in; maxsize 0 for any size.
+    double minsize = 0;
+    double maxsize = 0;
 
     bool member(const std::string& name) const {
-        return name.compare(0, std::strlen(prefix), prefix) == 0 && endswith(name, suffix);
+        if (name.compare(0, std::strlen(prefix), prefix) != 0 || !endswith(name, suffix))
+            return false;
+        const double size = std::atof(name.c_str() + std::strlen(prefix));
+        return maxsize == 0 || (size >= minsize && size <= maxsize);
     }
 };
 
@@ -215,7 +223,7 @@ const family FAMILIES[] = {
     {"UNC", "", " UNC", "#1 UNC", "4 UNC", 33, false, diameter::named, false},
     {"UNF", "", " UNF", "#0 UNF", "1-1/2 UNF", 24, false, diameter::named, false},
     {"UNEF", "", " UNEF", "#12 UNEF", "1-11/16 UNEF", 25, false, diameter::named, false},
-    {"Metric", "M", "", "M1x0.25", "M68x1.5", 171, false, diameter::mm, true},
+    {"Metric", "M", "", "M1x0.25", "M68x1.5", 171, false, diameter::mm, true, 1, 68},
     {"BSW", "", " BSW", "1/8 BSW", "6 BSW", 30, false, diameter::named, false},
     {"BSF", "", " BSF", "3/16 BSF", "4-1/4 BSF", 30, false, diameter::named, false},
     {"BSP", "G ", "", "G 1/16", "G 6", 24, false, diameter::mm, false},
@@ -224,6 +232,7 @@ const family FAMILIES[] = {
     {"ACME", "", " ACME", "1/4 ACME", "5 ACME", 23, false, diameter::named, false},
     {"Trapezoidal", "Tr", "", "Tr8x1.5", "Tr100x12", 35, false, diameter::mm, true},
     {"PG", "PG ", "", "PG 7", "PG 48", 10, false, diameter::mm, false},
+    {"MetricLarge", "M", "", "M70x6", "M100x2", 42, false, diameter::mm, true, 70, 100},
 };
 
 class Family : public ::testing::TestWithParam<family> {
@@ -324,7 +333,7 @@ TEST_F(ShippedTable, MetricNamesGiveDiameterAndPitch) {
         EXPECT_EQ(threads[i].diam_mm, std::atof(name.c_str() + prefix)) << name;
         EXPECT_EQ(threads[i].pitch_mm, std::atof(name.c_str() + x + 1)) << name;
     }
-    EXPECT_EQ(named, 171 + 35);
+    EXPECT_EQ(named, 171 + 35 + 42);
 }
 
 // The largest error that rounding both figures at their fields' widths allows between a
@@ -409,12 +418,15 @@ INSTANTIATE_TEST_SUITE_P(ShippedTable, Kept,
                                            kept{"BSF", 283, 30, 0x33ba85bb3fb55d6au},
                                            kept{"BSP", 313, 24, 0x1563edfb858d367bu},
                                            kept{"NPT", 337, 24, 0x5833ca00a21b41fcu},
-                                           kept{"BA", 361, 17, 0x436a4f014607b0b0u}),
+                                           kept{"BA", 361, 17, 0x436a4f014607b0b0u},
+                                           kept{"ACME", 378, 23, 0x1e10c34b86f61024u},
+                                           kept{"Trapezoidal", 401, 35, 0xdd1710edaaef1b4fu},
+                                           kept{"PG", 436, 10, 0x6f5b35908ac9fa16u}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Whole records of the lead screw and conduit families, worked out by hand from the
-// standards' figures (mm = 25.4 x in, pitch = 25.4 / tpi): the number, then each field's
-// text as the file must hold it.
+// Whole records of the families after BA, worked out by hand from the standards' figures
+// (mm = 25.4 x in, pitch = 25.4 / tpi): the number, then each field's text as the file must
+// hold it.
 struct row {
     int number;
     const char* name;
@@ -461,7 +473,15 @@ INSTANTIATE_TEST_SUITE_P(
                       row{435, "Tr100x12", "3.9370", "100.000", "2.1167", "12.000"},
                       row{436, "PG 7", "0.4921", "12.5000", "20.000", "1.2700"},
                       row{439, "PG 13.5", "0.8031", "20.4000", "18.000", "1.4111"},
-                      row{445, "PG 48", "2.3346", "59.3000", "16.000", "1.5875"}),
+                      row{445, "PG 48", "2.3346", "59.3000", "16.000", "1.5875"},
+                      row{446, "M70x6", "2.7559", "70.0000", "4.2333", "6.0000"},
+                      row{450, "M70x1.5", "2.7559", "70.0000", "16.933", "1.5000"},
+                      row{456, "M75x4", "2.9528", "75.0000", "6.3500", "4.0000"},
+                      row{465, "M78x2", "3.0709", "78.0000", "12.700", "2.0000"},
+                      row{471, "M82x2", "3.2283", "82.0000", "12.700", "2.0000"},
+                      row{474, "M85x3", "3.3465", "85.0000", "8.4667", "3.0000"},
+                      row{484, "M100x6", "3.9370", "100.000", "4.2333", "6.0000"},
+                      row{487, "M100x2", "3.9370", "100.000", "12.700", "2.0000"}),
     [](const auto& info) {
         std::string id;
         for (const char* c = info.param.name; *c; ++c)
@@ -507,6 +527,9 @@ INSTANTIATE_TEST_SUITE_P(
         spot{"1-11/16 UNEF", 1.6875, false, 18, false}, spot{"M1x0.25", 1.0, true, 0.25, true},
         spot{"M6x1", 6.0, true, 1.0, true}, spot{"M10x1.25", 10.0, true, 1.25, true},
         spot{"M30x3", 30.0, true, 3.0, true}, spot{"M68x6", 68.0, true, 6.0, true},
+        spot{"M70x6", 70.0, true, 6.0, true}, spot{"M72x1.5", 72.0, true, 1.5, true},
+        spot{"M76x3", 76.0, true, 3.0, true}, spot{"M80x1.5", 80.0, true, 1.5, true},
+        spot{"M90x4", 90.0, true, 4.0, true}, spot{"M95x2", 95.0, true, 2.0, true},
         spot{"1/8 BSW", 0.125, false, 40, false}, spot{"1/2 BSW", 0.5, false, 12, false},
         spot{"4-1/2 BSW", 4.5, false, 2.875, false}, spot{"6 BSW", 6.0, false, 2.5, false},
         spot{"3/16 BSF", 0.1875, false, 32, false}, spot{"1/4 BSF", 0.25, false, 26, false},

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # Runs threadfind on the shipped table, one search at a time (the defaults of the diameter
-# searches, and a lead screw, an ACME screw and a conduit thread), and compares the whole
-# dialogue, byte for byte, with the threads that each search must find; the manual page's
-# sample listing and the README's short session must be what the program writes.
+# searches, and a lead screw, an ACME screw, a conduit thread and a large metric thread), and
+# compares the whole dialogue, byte for byte, with the threads that each search must find; the
+# manual page's sample listing and the README's short session must be what the program writes.
 # Usage: shipped_run.py THREADFIND DATA_DIR MANPAGE README
 
 import subprocess
@@ -39,7 +39,8 @@ CASES = [
         "d", "4",
         "Thread pitch [1 mm] ? Allowable pitch error [1 %] ? ",
         ["M36x4", "M39x4", "M42x4", "M45x4", "M48x4", "M52x4", "M55x4", "M56x4", "M58x4",
-         "M60x4", "M62x4", "M64x4", "M65x4", "M68x4", "Tr16x4", "Tr18x4", "Tr20x4"],
+         "M60x4", "M62x4", "M64x4", "M65x4", "M68x4", "Tr16x4", "Tr18x4", "Tr20x4", "M70x4",
+         "M72x4", "M75x4", "M76x4", "M80x4", "M85x4", "M90x4", "M95x4", "M100x4"],
     ),
     (
         "c", "10",
@@ -50,6 +51,11 @@ CASES = [
         "b", "20.4",
         "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
         ["PG 13.5"],
+    ),
+    (
+        "b", "76",
+        "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
+        ["3 UNC", "3 BSW", "3 BSF", "3 ACME", "M76x6", "M76x4", "M76x3", "M76x2", "M76x1.5"],
     ),
 ]
 

@@ -2,8 +2,9 @@
 """Checks of what the README and the manual page show against the tree and the program: the
 README's folder list against the tracked folders, every record line shown (README, manual page,
 the shipped table's preamble) against the column format that each of them gives and against
-what the program loads from it, and every piped command line shown against the program's whole
-output for the searches that its text says it makes.
+what the program loads from it, the size of the shipped table that each states, and every piped
+command line shown against the program's whole output for the searches that its text says it
+makes.
 
 Usage: docs_test.py THREADFIND SOURCE_DIR [unittest arguments]
 (the folder list is checked where git is on PATH and SOURCE_DIR is a git work tree)
@@ -198,10 +199,20 @@ class Commands(unittest.TestCase):
     """Every `printf ... | threadfind` that the documents show, run as shown on the shipped
     table, must make exactly the searches that its text says it makes."""
 
-    # The command as shown, and its searches: (key, value typed, error typed), None for Enter
-    # alone (the default).
+    # The command as shown, and its searches: (key, value, error) as the prompts read the
+    # replies, None where a reply keeps the default (Enter alone, or no number at its start).
     ROWS = [
         ("printf 'a0.25\\n\\nq' | ../build/app/threadfind", [("a", "0.25", None)]),
+        ("printf 'a0.25\\n\\nq' | threadfind", [("a", "0.25", None)]),
+        # A fraction reads as its whole number, a decimal comma ends the number, a typo keeps
+        # the default.
+        ("printf 'a3/8\\n\\nq' | ../build/app/threadfind", [("a", "3", None)]),
+        ("printf 'b6,35\\n\\nq' | ../build/app/threadfind", [("b", "6", None)]),
+        ("printf 'ao.25\\n\\nq' | ../build/app/threadfind", [("a", None, None)]),
+        # A measured 1/4-20 bolt: nothing within the default 1 %, the 1/4 threads within 3 %.
+        ("printf 'a0.247\\n\\nq' | ../build/app/threadfind", [("a", "0.247", None)]),
+        ("printf 'a0.247\\n3\\nq' | ../build/app/threadfind", [("a", "0.247", "3")]),
+        ("printf 'a0.247\\n3\\nq' | threadfind", [("a", "0.247", "3")]),
         ("printf 'b6\\n0.5\\nd1.25\\n\\nq' | ../build/app/threadfind",
          [("b", "6", "0.5"), ("d", "1.25", None)]),
         ("printf 'c20\\n\\n' | threadfind", [("c", "20", None)]),
@@ -260,6 +271,27 @@ class Commands(unittest.TestCase):
                 done = run(keys, SOURCE / "data")
                 self.assertEqual(done.stdout.decode(), self.expected(searches))
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+
+class TableSize(unittest.TestCase):
+    # Where each document says how many records the shipped table holds and how many of the
+    # program's 500 are left: (document, its text, the words around the two figures).
+    ROWS = [
+        ("README.md", lambda: read("README.md"),
+         r"The shipped table \((\d+) records, which leaves (\d+) for threads of your own"),
+        ("man/threadfind.1", lambda: read("man/threadfind.1"),
+         r"(\d+) threads in all, which leaves (\d+) of the 500 records"),
+        ("the shipped table's preamble", preamble,
+         r"this table holds (\d+), which leaves (\d+) for threads of your own"),
+    ]
+
+    def test_each_document_gives_the_tables_count(self):
+        count = len(table_records())
+        for name, text, words in self.ROWS:
+            with self.subTest(name):
+                m = re.search(words, " ".join(text().split()))
+                self.assertIsNotNone(m, "%s does not say how large the table is" % name)
+                self.assertEqual((int(m.group(1)), int(m.group(2))), (count, 500 - count))
 
 
 class MeasuredRatio(unittest.TestCase):

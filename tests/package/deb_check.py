@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Makes the Debian package with cpack from a build tree, into a scratch folder, and checks it:
-its name, its control fields (no Depends for a static program), the files and their modes, the
-manual page, copyright and changelog as Debian's policy has them; then unpacks it into a scratch
-root with dpkg-deb and runs the unpacked program from an empty directory. With --lintian, Debian's
-lintian must find no error in it (warnings are printed).
+its name, its control fields (no Depends for a static program; the Maintainer that the tree was
+configured with), the files and their modes, the manual page, copyright and changelog as Debian's
+policy has them; then unpacks it into a scratch root with dpkg-deb and runs the unpacked program
+from an empty directory. With --lintian, Debian's lintian must find no error in it (warnings are
+printed).
 
 Usage: deb_check.py [--lintian] CPACK BUILD_DIR
 (the version and the link form are read from the build tree)
@@ -66,6 +67,7 @@ class Deb(unittest.TestCase):
         self.assertEqual(self.field("Package"), "threadfind")
         self.assertEqual(self.field("Version"), VERSION)
         self.assertEqual(self.field("Section"), "utils")
+        self.assertEqual(self.field("Maintainer"), MAINTAINER)
         depends = self.field("Depends")
         if STATIC:
             self.assertEqual(depends, "")
@@ -96,6 +98,7 @@ class Deb(unittest.TestCase):
                      input=changelog.encode()) if shutil.which("dpkg-parsechangelog") else None
         if parsed is not None:
             self.assertEqual(parsed.stdout.decode().strip(), VERSION)
+        self.assertIn("\n -- %s  " % MAINTAINER, changelog)
 
     def test_unpacked_program_runs_from_empty_directory(self):
         with tempfile.TemporaryDirectory() as cwd:
@@ -124,5 +127,8 @@ if __name__ == "__main__":
                         (BUILD / "CPackConfig.cmake").read_text(), re.M).group(1)
     STATIC = re.search(r"^THREADFIND_LINKS_STATIC:INTERNAL=ON$",
                        (BUILD / "CMakeCache.txt").read_text(), re.M) is not None
+    # The package build's setting, as the tree was configured with it.
+    MAINTAINER = re.search(r"^THREADFIND_MAINTAINER:STRING=(.*)$",
+                           (BUILD / "CMakeCache.txt").read_text(), re.M).group(1)
     SOURCE = Path(__file__).resolve().parent.parent.parent
     unittest.main(argv=sys.argv[:1], verbosity=2)

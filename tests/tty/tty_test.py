@@ -2,8 +2,9 @@
 # Real-terminal test: runs the key probe and threadfind inside a tmux pane and checks what only a
 # terminal shows: the cleared yellow-on-green screen, no echo, Escape against cursor keys (also
 # when a key's sequence comes in parts), keys taken from a pipe while the output is on the
-# terminal, and the terminal's modes after every way out. Exit code 77 (skipped) when tmux is not
-# installed.
+# terminal, bursts typed ahead with the terminal's own erase character and a paste longer than
+# the reader's queue, and the terminal's modes after every way out. Exit code 77 (skipped) when
+# tmux is not installed.
 import os
 import re
 import shutil
@@ -495,6 +496,44 @@ class AppTest(TermTest):
                     self.assertIn(line, out)
                 self.assertNotIn("NOT A VALID OPTION", out)
                 self.assertModesAsBefore()
+
+    def test_typed_ahead_erase_is_the_terminals_own(self):
+        # The erase character is whatever the terminal has been told: after stty erase ^H a
+        # Ctrl-H typed ahead erases, and DEL would be a byte like any other.
+        self.pane.shell("stty erase '^H'")
+        self.before = self.pane.shell("stty -g")
+        self.start()
+        self.pane.type("a0.2\x0825\r\rq")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.pane.lines()
+        self.assertIn("Thread diameter [0.138 in] ? 0.25", out)
+        self.assertEqual([l for l in out if re.match(r"^ +\d+: ", l)], [
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"])
+        self.assertModesAsBefore()
+
+    def test_paste_longer_than_the_terminals_line(self):
+        # Longer than the terminal's own line, pasted in one go while a key is awaited: the
+        # reply is shown whole with its line end, once, as if it had been typed, so that the
+        # next prompt starts a row of its own and the keys after it still count. (A paste longer
+        # than the reader's queue is left to tests/platform: how much of it the terminal echoes
+        # itself depends on when the kernel moves it into the terminal's buffer.)
+        self.start()
+        zeros = "0" * 6000
+        self.pane.tmux("set-buffer", "--", "a0.25" + zeros + "\r\rq")
+        self.pane.tmux("paste-buffer", "-d")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.pane.lines()
+        self.assertIn("Allowable diameter error [1 %] ?", out)
+        self.assertEqual([l for l in out if re.match(r"^ +\d+: ", l)], [
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"])
+        # The rows that scrolled off the screen are in the pane's history.
+        history = [l.rstrip() for l in
+                   self.pane.tmux("capture-pane", "-p", "-J", "-S", "-").split("\n")]
+        self.assertEqual([l for l in history if "00000" in l],
+                         ["Thread diameter [0.138 in] ? 0.25" + zeros])
+        self.assertModesAsBefore()
 
     def test_typed_ahead_reply_echoed_with_output_redirected(self):
         # The terminal's own echo shows on the terminal wherever the output goes, and so does

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,50 @@ TEST(PromptDefaults, EachPromptShowsItsOwnDefault) {
         }
     }
 }
+
+// Prompts in the order of a row, after eight defaults that no row uses, so that every row
+// meets the kept texts in the same state: a default asked again after others must show its own
+// text, not the one made or found last.
+struct recallcase {
+    const char* name;
+    std::vector<shownstep> steps;
+};
+
+void PrintTo(const recallcase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PromptRecall : public testing::TestWithParam<recallcase> {};
+
+TEST_P(PromptRecall, DefaultAskedAgainShowsItsOwnText) {
+    for (int i = 0; i < 8; ++i) {
+        double d = 0;
+        capture([&] { vin("X", &d, "lf", 1000 + i, ""); }, "\n");
+    }
+    for (const shownstep& s : GetParam().steps) {
+        unsigned char v[8] = {};
+        const captured got = capture([&] { vin(DIAM, v, s.type, s.def, "in"); }, "\n");
+        EXPECT_EQ(got.out, std::string(DIAM) + " [" + s.shown + " in] ? ")
+            << s.type << " of " << s.def;
+    }
+}
+
+const recallcase RECALLS[] = {
+    {"ZeroAfterNonZero", {{"lf", 0, "0"}, {"lf", 0.138, "0.138"}, {"lf", 0, "0"}}},
+    {"NonZeroAfterZero", {{"lf", 0.138, "0.138"}, {"lf", 0, "0"}, {"lf", 0.138, "0.138"}}},
+    // The same bytes (all zero) under two type texts.
+    {"SameBytesOtherType", {{"%.2lf", 0, "0.00"}, {"d", 0, "0"}, {"%.2lf", 0, "0.00"}}},
+    {"FirstOfManyAgain",
+     {{"lf", 0.138, "0.138"},
+      {"lf", 6, "6"},
+      {"lf", 32, "32"},
+      {"lf", 1, "1"},
+      {"lf", 0, "0"},
+      {"lf", 0.138, "0.138"},
+      {"lf", 6, "6"}}},
+};
+INSTANTIATE_TEST_SUITE_P(Orders, PromptRecall, testing::ValuesIn(RECALLS),
+                         [](const testing::TestParamInfo<recallcase>& i) { return i.param.name; });
 
 #ifdef __GLIBC__
 // glibc's fopencookie lets the test see the moment of the first read; elsewhere the terminal

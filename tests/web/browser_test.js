@@ -832,6 +832,17 @@ const PAGECASES = [
       }
       if (listing.length < 39) throw new Error("the listing compared is short");
       if (!has(await blocks(), menulines)) throw new Error("the first menu is not in the log");
+      // No other live region says the output again (in pieces, as the terminal's own would).
+      // The terminal's own fills its region about a second after the output: looked at for 2 s.
+      const speakers = () =>
+        page.evaluate(() =>
+          [...document.querySelectorAll("[aria-live], [role=log], [role=alert], [role=status]")]
+            .filter((e) => e.id !== "said" && e.id !== "status" && e.getAttribute("aria-live") !== "off")
+            .filter((e) => e.textContent.trim() !== "")
+            .map((e) => `${e.className}: ${e.textContent.slice(0, 40)}`)
+        );
+      for (let t = Date.now() + 2000, others = []; Date.now() < t; await sleep(100))
+        if ((others = await speakers()).length) throw new Error(`other live regions speak: ${others.join(" | ")}`);
       await keys(page, ["m"]);
       while (!((await blocks()).slice(-1)[0].join("\n") === menulines.join("\n"))) {
         if (Date.now() > end) throw new Error(`no menu after the listing:\n${JSON.stringify(await blocks(), null, 1)}`);
