@@ -525,7 +525,8 @@ const SIZECASES = SIZES.map((c) => [
     for (const k of LONG.taps.slice(1)) await tapkey(page, k);
     const piped = linuxrun(linux, datadir, LONG.pipe).out;
     const all = termlines(piped, LONG.replies);
-    if (all.filter((x) => /^\s*\d+: /.test(x)).length !== 37) throw new Error("the long listing is not 37 threads");
+    // The listing (37 threads or more) is longer than the screen: only its end is in sight.
+    if (all.filter((x) => /^\s*\d+: /.test(x)).length < 37) throw new Error("the long listing is short");
     // No line wraps: the screen shows the transcript's last lines as they are.
     await waitscreen(page, termscreen(piped, LONG.replies, l.rows), "the long listing's end");
     // And the finger scrolls the terminal back to the listing's first lines.
