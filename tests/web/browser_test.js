@@ -715,6 +715,12 @@ const PAGECASES = [
       }
       for (const want of ["terminal", ...MENUKEYS, "table", "threadfind.txt", "README.md", "LICENSE"])
         if (!seen.includes(want)) throw new Error(`Tab never reached ${want}: ${seen.join(", ")}`);
+      // A key pressed from the keyboard that goes with its set leaves the focus on the new set.
+      await page.focus('#keys button[data-key="A"]');
+      await page.keyboard.press("Space");
+      await waitfor(page, (r) => r.some((l) => l.startsWith("Thread diameter")), "value prompt");
+      await page.waitForFunction(() => document.getElementById("keys").dataset.mode === "value");
+      if ((await focused()) !== "1") throw new Error(`the focus went to ${await focused()} with the number pad`);
       await close(tab);
     },
   ],
