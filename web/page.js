@@ -112,7 +112,13 @@
   // The keys that fit what the program waits for: the menu's, or the number pad for a value
   // (the system's own keyboard stays as it is: text, whose "." every locale has).
   function offer(keymode) {
-    keypad.dataset.mode = keymode ? "menu" : "value";
+    const mode = keymode ? "menu" : "value";
+    if (keypad.dataset.mode === mode) return;
+    keypad.dataset.mode = mode;
+    // A key pressed from the keyboard may have gone with its set: the focus goes to the new set.
+    const f = document.activeElement;
+    if (f && keypad.contains(f) && f.offsetParent === null)
+      keypad.querySelector('[data-in="' + mode + '"]').focus();
   }
 
   // What the program wrote since it last waited, for screen readers: read off the terminal

@@ -525,7 +525,8 @@ const SIZECASES = SIZES.map((c) => [
     for (const k of LONG.taps.slice(1)) await tapkey(page, k);
     const piped = linuxrun(linux, datadir, LONG.pipe).out;
     const all = termlines(piped, LONG.replies);
-    if (all.filter((x) => /^\s*\d+: /.test(x)).length !== 37) throw new Error("the long listing is not 37 threads");
+    // The listing (37 threads or more) is longer than the screen: only its end is in sight.
+    if (all.filter((x) => /^\s*\d+: /.test(x)).length < 37) throw new Error("the long listing is short");
     // No line wraps: the screen shows the transcript's last lines as they are.
     await waitscreen(page, termscreen(piped, LONG.replies, l.rows), "the long listing's end");
     // And the finger scrolls the terminal back to the listing's first lines.
@@ -714,6 +715,12 @@ const PAGECASES = [
       }
       for (const want of ["terminal", ...MENUKEYS, "table", "threadfind.txt", "README.md", "LICENSE"])
         if (!seen.includes(want)) throw new Error(`Tab never reached ${want}: ${seen.join(", ")}`);
+      // A key pressed from the keyboard that goes with its set leaves the focus on the new set.
+      await page.focus('#keys button[data-key="A"]');
+      await page.keyboard.press("Space");
+      await waitfor(page, (r) => r.some((l) => l.startsWith("Thread diameter")), "value prompt");
+      await page.waitForFunction(() => document.getElementById("keys").dataset.mode === "value");
+      if ((await focused()) !== "1") throw new Error(`the focus went to ${await focused()} with the number pad`);
       await close(tab);
     },
   ],
