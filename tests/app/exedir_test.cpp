@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/table.h"
-#include "files.h"
 #include "platform/exepath.h"
+#include "scratch.h"
 
 namespace {
 

@@ -12,8 +12,7 @@
 
 #include "app/table.h"
 #include "capture.h"
-#include "files.h"
-#include "scratchfile.h"
+#include "scratch.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "app/table.h"
 #include "capture.h"
-#include "files.h"
+#include "scratch.h"
 
 namespace {
 
