@@ -94,9 +94,12 @@ class FolderList(unittest.TestCase):
         under = re.findall(r"^      ([\w-]+)/ ", layout, re.M)
         return top, under
 
+    def files(self):
+        return subprocess.run([GIT, "-C", str(SOURCE), "ls-files"], capture_output=True,
+                              check=True, text=True).stdout.splitlines()
+
     def tracked(self):
-        files = subprocess.run([GIT, "-C", str(SOURCE), "ls-files"], capture_output=True,
-                               check=True, text=True).stdout.splitlines()
+        files = self.files()
         top = {f.split("/")[0] for f in files if "/" in f}
         under = {f.split("/")[1] for f in files if f.startswith("tests/") and f.count("/") >= 2}
         return top, under
@@ -109,6 +112,29 @@ class FolderList(unittest.TestCase):
         self.assertEqual(len(under), len(set(under)), "a tests/ folder listed twice")
         self.assertEqual(set(top), tracked_top)
         self.assertEqual(set(under), tracked_under)
+
+    def test_files_named_in_the_list_are_where_it_says(self):
+        """A file the Layout block names (a word with an extension, such as launch.py) is a
+        tracked file of the folder whose entry names it, or of the top of the tree."""
+        text = read("README.md")
+        layout = text[text.index("## Layout"):]
+        layout = layout[:layout.index("\n## ", 1)]
+        files = set(self.files())
+        folder, named = None, []
+        for line in layout.splitlines():
+            entry = re.match(r"^    (\.?[\w-]+)/ |^      ([\w-]+)/ ", line)
+            if entry:
+                folder = entry.group(1) or "tests/" + entry.group(2)
+            elif not line.startswith("          "):
+                folder = None
+            if folder:
+                named += [(folder, name) for name in
+                          re.findall(r"\b[\w-]+\.(?:py|h|cpp|cmake|sh|js|html|md|DAT)\b", line)]
+        self.assertIn(("tests/common", "launch.py"), named)
+        for folder, name in named:
+            with self.subTest(folder=folder, name=name):
+                self.assertTrue(folder + "/" + name in files or name in files,
+                                f"{name} is no file of {folder}/")
 
 
 class RecordLines(unittest.TestCase):

@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from launch import launcher  # noqa: E402
+from launch import programline  # noqa: E402
 
 OBJDUMP = DATA = HOST = None
 OTHER = []
@@ -139,9 +139,8 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     OBJDUMP, DATA, HOST = args[0], args[1], os.path.abspath(args[2])
     args = args[3:]
-    words, args = launcher(args)
-    OTHER.extend(words)
-    if len(args) != 1:
+    words, _, program, rest = programline(args, (), __doc__)
+    if rest:
         sys.exit(__doc__)
-    OTHER.append(os.path.abspath(args[0]))
+    OTHER.extend(words + [program])
     unittest.main(argv=sys.argv[:1], verbosity=2)

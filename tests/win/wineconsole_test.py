@@ -21,7 +21,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from launch import launcher  # noqa: E402
+from launch import programline  # noqa: E402
 import texts  # noqa: E402
 from tmuxpane import TmuxPane  # noqa: E402
 
@@ -179,11 +179,10 @@ class WineConsole(unittest.TestCase):
 
 def main():
     global PROGRAM
-    words, args = launcher(sys.argv[1:])
-    LAUNCHER.extend(words)
-    if len(args) != 1:
+    words, _, PROGRAM, rest = programline(sys.argv[1:], (), __doc__)
+    if rest:
         sys.exit(__doc__)
-    PROGRAM = os.path.abspath(args[0])
+    LAUNCHER.extend(words)
     if shutil.which("tmux") is None:
         print("skipped: tmux is not installed")
         sys.exit(77)
