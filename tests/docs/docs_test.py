@@ -8,6 +8,7 @@ output for the searches that its text says it makes.
 Usage: docs_test.py THREADFIND SOURCE_DIR [unittest arguments]
 (the folder list is checked where git is on PATH and SOURCE_DIR is a git work tree)
 """
+import json
 import re
 import shutil
 import subprocess
@@ -135,6 +136,33 @@ class FolderList(unittest.TestCase):
             with self.subTest(folder=folder, name=name):
                 self.assertTrue(folder + "/" + name in files or name in files,
                                 f"{name} is no file of {folder}/")
+
+
+class Presets(unittest.TestCase):
+    def test_build_trees_named_after_their_presets(self):
+        """Each configuration of CMakePresets.json builds into build-<preset> (the default one
+        into build), and CONTRIBUTING.md's table gives every preset with that tree."""
+        presets = {p["name"]: p for p in json.loads(read("CMakePresets.json"))["configurePresets"]}
+
+        def binarydir(name):
+            """The preset's own binaryDir, else the first one it inherits."""
+            p = presets[name]
+            inherits = p.get("inherits", [])
+            found = [binarydir(i) for i in ([inherits] if isinstance(inherits, str) else inherits)]
+            return next((d for d in [p.get("binaryDir")] + found if d), None)
+
+        def tree(name):
+            return (binarydir(name) or "").replace("${presetName}", name)
+
+        listed = dict(re.findall(r"^\| `([\w-]+)` \| `([\w-]+)` \|", read("CONTRIBUTING.md"), re.M))
+        shown = {name: tree(name) for name, p in presets.items() if not p.get("hidden")}
+        self.assertIn("windows", shown)
+        for name, binary in shown.items():
+            with self.subTest(preset=name):
+                want = "build" if name == "default" else "build-" + name
+                self.assertEqual(binary, "${sourceDir}/" + want)
+                self.assertEqual(listed.get(name), want)
+        self.assertEqual(set(listed), set(shown))
 
 
 class RecordLines(unittest.TestCase):
