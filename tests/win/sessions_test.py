@@ -16,6 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from launch import programline  # noqa: E402
+import texts  # noqa: E402
 
 OBJDUMP = DATA = HOST = None
 OTHER = []
@@ -111,7 +112,7 @@ class Sessions(unittest.TestCase):
         for name, stdin in SESSIONS:
             with self.subTest(name):
                 out, _ = self.same(stdin)
-                self.assertIn(b"(A,B,C,D,M,Q) ? ", out)
+                self.assertIn(texts.PROMPT.encode(), out)
 
     def test_data_files(self):
         for name, table in TABLES:
@@ -120,7 +121,7 @@ class Sessions(unittest.TestCase):
 
     def test_empty_and_missing_data_file(self):
         out, _ = self.same(b"a\n\nq", b"")
-        self.assertIn(b"Name, diam (in)", out)
+        self.assertIn(texts.HEADING.encode(), out)
         self.assertEqual(self.same(b"q", False),
                          (b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a", 0))
 
