@@ -26,6 +26,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "common"))
+import texts  # noqa: E402  the program's fixed texts, handed to the awk program
+
 SEARCHES = 10_000
 
 
@@ -145,7 +149,12 @@ def main():
         with open("quit.in", "w") as f:
             f.write("q")
         prog = [threadfind]
-        awk = [args.awk, "-f", awkprog, "BOLTSPEC.DAT", "queries.txt"]
+        # The texts are the tests' own (awk's -v reads no escapes from them: they hold none).
+        given = [("menu", texts.MENU), ("choice", texts.PROMPT + "\n"),
+                 ("heading", texts.HEADING)]
+        given += [("ask_" + key, ask) for key, ask in texts.ASK.items()]
+        awk = [args.awk] + [w for name, text in given for w in ("-v", name + "=" + text)]
+        awk += ["-f", awkprog, "BOLTSPEC.DAT", "queries.txt"]
 
         # Same work, same bytes: the awk program must print exactly what the program prints.
         run(prog, "session.in", "prog.out")

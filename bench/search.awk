@@ -1,20 +1,14 @@
 # The work of a piped threadfind session done in awk: load BOLTSPEC.DAT (the first file) by its
 # markers and fixed columns, then for each query line of the second file ("option value error")
 # print the same prompts, heading and matching records, byte for byte, as the program does.
+# The fixed texts are given with -v by compare.py: menu, choice (the choice prompt and its line
+# end), heading, and ask_a to ask_d (each option's two prompts).
 BEGIN {
     ws = "[ \t\n\v\f\r]"
-    menu = "A - Find thread from diameter in inches\n" \
-           "B - Find thread from diameter in millimeters\n" \
-           "C - Find thread from pitch in tpi (threads per inch)\n" \
-           "D - Find thread from pitch in millimeters\n" \
-           "M - Display this menu\n" \
-           "Q - Quit\n\n"
-    choice = "(A,B,C,D,M,Q) ? \n"
-    ask["a"] = "Thread diameter [0.138 in] ? Allowable diameter error [1 %] ? "
-    ask["b"] = "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? "
-    ask["c"] = "Thread pitch [32 tpi] ? Allowable pitch error [1 %] ? "
-    ask["d"] = "Thread pitch [1 mm] ? Allowable pitch error [1 %] ? "
-    heading = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n"
+    ask["a"] = ask_a
+    ask["b"] = ask_b
+    ask["c"] = ask_c
+    ask["d"] = ask_d
     n = 0
     indata = 0
     done = 0

@@ -1,5 +1,5 @@
 # Cross-build for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix):
-#   cmake -S . -B build-win --toolchain cmake/mingw-w64-x86_64.cmake
+#   cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake
 # Every executable is linked statically, so threadfind.exe and the test programs import Windows'
 # own DLLs only. Tests run under wine (wine64), each in the build tree's private prefix.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -7,6 +7,7 @@
 #include "app/table.h"
 #include "fuzz/harness.h"
 #include "platform/console.h" // KEY_ESC
+#include "tests/common/texts.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,22 +26,10 @@ constexpr char TABLE[] = "STARTOFDATA\n"
                          "ENDOFDATA\n";
 constexpr int NREC = 4;
 
-const std::string MENU = "A - Find thread from diameter in inches\n"
-                         "B - Find thread from diameter in millimeters\n"
-                         "C - Find thread from pitch in tpi (threads per inch)\n"
-                         "D - Find thread from pitch in millimeters\n"
-                         "M - Display this menu\n"
-                         "Q - Quit\n"
-                         "\n";
-const std::string PROMPT = "(A,B,C,D,M,Q) ? \n";
-const std::string INVALID = "\aNOT A VALID OPTION\n" + MENU;
-const std::string HEADING = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n";
-const std::string ASKS[4] = {
-    "Thread diameter [0.138 in] ? Allowable diameter error [1 %] ? ",
-    "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
-    "Thread pitch [32 tpi] ? Allowable pitch error [1 %] ? ",
-    "Thread pitch [1 mm] ? Allowable pitch error [1 %] ? ",
-};
+const std::string MENU = texts::MENU;
+const std::string PROMPT = std::string(texts::PROMPT) + "\n"; // the key ends the prompt's line
+const std::string INVALID = texts::INVALID + MENU;
+const std::string HEADING = texts::HEADING;
 constexpr std::size_t LINEMAX = 128; // one listed record of the small table, with room to spare
 constexpr int MAXEOFREADS = 3;       // a key and two value prompts may each meet the end once
 
@@ -78,7 +67,7 @@ expected model(const unsigned char* d, std::size_t n) {
         else if (k >= 'a' && k <= 'd') {
             skipline();
             skipline();
-            add(ASKS[k - 'a'] + HEADING);
+            add(texts::ASK[k - 'a'] + HEADING);
             e.outmax += NREC * LINEMAX;
             e.searched = true;
         } else

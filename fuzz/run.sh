@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs each one for the given number
-# of seconds from its seeds: the committed corpus, the test fixtures and the shipped table. Saved
-# findings in fuzz/regress/ are replayed first. Fails on any finding, and when the loader's seeds
-# no longer reach the table-full result.
+# of seconds, side by side up to the machine's cores, from its seeds: the committed corpus, the
+# test fixtures and the shipped table. Saved findings in fuzz/regress/ are replayed first. Fails
+# on any finding, and when the loader's seeds no longer reach the table-full result.
 # Usage: fuzz/run.sh [seconds-per-target]   (default 60)
 set -eu
 secs=${1:-60}
@@ -37,26 +37,51 @@ awk 'BEGIN { print "STARTOFDATA"
              for (i = 0; i <= 500; i++) printf "T%-11d0.2500  6.35000 20.000 1.2700\n", i
              print "ENDOFDATA" }' >"$work/loader/seed-over-full"
 
+# fuzz_one TARGET: replays the target's saved findings, then fuzzes it for $secs seconds; what it
+# has to say goes to $work/TARGET.report, 0 or 1 (failed) to $work/TARGET.status.
+fuzz_one() {
+    t=$1
+    bin="$build/fuzz/fuzz_$t"
+    ok=0
+    {
+        if [ -d "fuzz/regress/$t" ] && [ -n "$(ls -A "fuzz/regress/$t")" ]; then
+            echo "fuzz_$t: replaying fuzz/regress/$t"
+            "$bin" fuzz/regress/"$t"/* >"$work/regress-$t.log" 2>&1 || {
+                echo "FAIL fuzz_$t: a saved finding fails again (see $work/regress-$t.log)"
+                ok=1
+            }
+        fi
+        echo "fuzz_$t: ${secs}s"
+        if "$bin" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=32768 \
+            -dict="$(dict "$t")" -artifact_prefix="$work/findings-$t/" -print_final_stats=1 \
+            "$work/$t" >"$work/$t.log" 2>&1; then
+            grep -E '^stat::number_of_executed_units' "$work/$t.log" || true
+        else
+            echo "FAIL fuzz_$t: finding saved in $work/findings-$t/ (log $work/$t.log):"
+            grep -E '^property broken|^==[0-9]+== ERROR|runtime error|^SUMMARY' "$work/$t.log" | head -5
+            ok=1
+        fi
+    } >"$work/$t.report"
+    echo "$ok" >"$work/$t.status"
+}
+
+# The targets run side by side, as many at a time as the machine has cores (each fuzzer is one
+# process on one core); when all cores are busy, the next waits for the oldest still running.
+cores=$(nproc 2>/dev/null || echo 1)
+set --
+for t in $targets; do
+    if [ "$#" -ge "$cores" ]; then
+        wait "$1"
+        shift
+    fi
+    fuzz_one "$t" &
+    set -- "$@" "$!"
+done
+wait
 status=0
 for t in $targets; do
-    bin="$build/fuzz/fuzz_$t"
-    if [ -d "fuzz/regress/$t" ] && [ -n "$(ls -A "fuzz/regress/$t")" ]; then
-        echo "fuzz_$t: replaying fuzz/regress/$t"
-        "$bin" fuzz/regress/"$t"/* >"$work/regress-$t.log" 2>&1 || {
-            echo "FAIL fuzz_$t: a saved finding fails again (see $work/regress-$t.log)"
-            status=1
-        }
-    fi
-    echo "fuzz_$t: ${secs}s"
-    if "$bin" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=32768 \
-        -dict="$(dict "$t")" -artifact_prefix="$work/findings-$t/" -print_final_stats=1 \
-        "$work/$t" >"$work/$t.log" 2>&1; then
-        grep -E '^stat::number_of_executed_units' "$work/$t.log" || true
-    else
-        echo "FAIL fuzz_$t: finding saved in $work/findings-$t/ (log $work/$t.log):"
-        grep -E '^property broken|^==[0-9]+== ERROR|runtime error|^SUMMARY' "$work/$t.log" | head -5
-        status=1
-    fi
+    cat "$work/$t.report"
+    [ "$(cat "$work/$t.status" 2>/dev/null)" = 0 ] || status=1
 done
 
 # The loader's corpus must still reach the table-full result.

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/datatext.h"
-#include "scratchfile.h"
+#include "scratch.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/loader.h"
-#include "files.h"
 #include "platform/exepath.h"
+#include "scratch.h"
 
 namespace {
 

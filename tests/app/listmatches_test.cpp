@@ -15,11 +15,12 @@
 #include "app/search.h"
 #include "app/table.h"
 #include "capture.h"
-#include "scratchfile.h"
+#include "scratch.h"
+#include "texts.h"
 
 namespace {
 
-const char* const HEADING = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n";
+const char* const HEADING = texts::HEADING;
 
 // The small table every case searches, and each record's listed line written out by hand.
 const thread_rec TABLE[] = {

@@ -15,8 +15,7 @@
 #include "app/search.h"
 #include "app/table.h"
 #include "capture.h"
-#include "files.h"
-#include "scratchfile.h"
+#include "scratch.h"
 
 namespace {
 

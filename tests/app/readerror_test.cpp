@@ -12,7 +12,7 @@
 #include "app/loader.h"
 #include "app/table.h"
 #include "capture.h"
-#include "files.h"
+#include "scratch.h"
 
 namespace {
 

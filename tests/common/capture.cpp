@@ -1,7 +1,7 @@
 // Standard output goes to a temporary file through its descriptor, so that printf, puts and
 // putchar are all caught; standard input reads a temporary file holding the input.
 #include "capture.h"
-#include "scratchfile.h"
+#include "scratch.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -43,6 +43,11 @@ captured capture(const std::function<void()>& run, const std::string& input) {
     run();
     std::fflush(stdout);
     const long used = std::ftell(stdin);
+    // The stream would otherwise keep the bytes it read ahead from this input: a later capture's
+    // seek to the start of its own file can land inside that stale buffer (glibc then moves its
+    // read pointer instead of reading again), and the next test would read this test's input.
+    // Flushing a seekable input stream gives the unread bytes back to the file and empties it.
+    std::fflush(stdin);
     dup2(saved, fileno(stdout));
     close(saved);
     dup2(savedin, fileno(stdin));

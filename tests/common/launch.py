@@ -5,15 +5,6 @@ import os
 import sys
 
 
-def launcher(args):
-    """Takes the leading "--with WORD" pairs off args: returns the words and the rest of args."""
-    words = []
-    while len(args) > 2 and args[0] == "--with":
-        words.append(args[1])
-        args = args[2:]
-    return words, args
-
-
 def programline(args, flags, usage):
     """Reads "[--with WORD | FLAG]... PROGRAM [REST...]", the flags being those named in flags:
     returns the words, the set of flags given, the program's absolute path and the rest. Ends

@@ -15,7 +15,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
-MENU_FIRST = b"A - Find thread from diameter in inches\n"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import texts  # noqa: E402
+
+MENU = texts.MENU.encode()
 M6 = b":  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000\n"
 FAILED = b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a"
 # A table of one record that the shipped table does not hold, for a current directory's own.
@@ -83,7 +86,7 @@ class Installed(unittest.TestCase):
                 cwd = self.emptydir()
                 out, code = run(program, cwd)
                 self.assertEqual(code, 0)
-                self.assertTrue(out.startswith(MENU_FIRST), out[:200])
+                self.assertTrue(out.startswith(MENU), out[:200])
                 self.assertIn(M6, out)
                 self.assertEqual(os.listdir(cwd), [])
 

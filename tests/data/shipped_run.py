@@ -5,22 +5,16 @@
 # manual page's sample listing and the README's short session must be what the program writes.
 # Usage: shipped_run.py THREADFIND DATA_DIR MANPAGE README
 
+import os
 import subprocess
 import sys
 import unittest
 from pathlib import Path
 
-MENU = (
-    "A - Find thread from diameter in inches\n"
-    "B - Find thread from diameter in millimeters\n"
-    "C - Find thread from pitch in tpi (threads per inch)\n"
-    "D - Find thread from pitch in millimeters\n"
-    "M - Display this menu\n"
-    "Q - Quit\n"
-    "\n"
-)
-PROMPT = "(A,B,C,D,M,Q) ? "
-HEADING = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import texts  # noqa: E402
+
+MENU, PROMPT, HEADING = texts.MENU, texts.PROMPT, texts.HEADING
 
 # key, the value typed (empty: the default), the two prompts as they show the defaults, and
 # the threads within the default 1 % of the value.
@@ -83,7 +77,7 @@ def listing(table, names):
     lines = []
     for i, (name, din, tpi, dmm, pmm) in enumerate(table):
         if name.rstrip() in names:
-            lines.append(f"{i:3d}:  {name}, {din:.4f}, {tpi:.4f}, {dmm:.4f}, {pmm:.4f}\n")
+            lines.append(texts.listed_line(i, name, din, dmm, tpi, pmm))
     if len(lines) != len(names):
         raise AssertionError(f"not every one of {names} is in the table once")
     return "".join(lines)
@@ -120,7 +114,7 @@ class ShippedTable(unittest.TestCase):
         # from the menu to the next choice prompt, blanks at line ends left out.
         done = self.run_keys("a0.25\n\nq")
         out = done.stdout.decode("ascii", "replace")
-        first, second = "Thread diameter [0.138 in] ? ", "Allowable diameter error [1 %] ? "
+        first, second = texts.VALUE_PROMPTS["a"]
         self.assertIn(first + second, out)
         screen = out.replace(first + second, first + "0.25\n" + second + "\n", 1)
         screen = screen[:screen.rindex(PROMPT) + len(PROMPT)]

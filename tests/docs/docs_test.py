@@ -9,6 +9,7 @@ makes.
 Usage: docs_test.py THREADFIND SOURCE_DIR [unittest arguments]
 (the folder list is checked where git is on PATH and SOURCE_DIR is a git work tree)
 """
+import json
 import re
 import shutil
 import subprocess
@@ -95,9 +96,12 @@ class FolderList(unittest.TestCase):
         under = re.findall(r"^      ([\w-]+)/ ", layout, re.M)
         return top, under
 
+    def files(self):
+        return subprocess.run([GIT, "-C", str(SOURCE), "ls-files"], capture_output=True,
+                              check=True, text=True).stdout.splitlines()
+
     def tracked(self):
-        files = subprocess.run([GIT, "-C", str(SOURCE), "ls-files"], capture_output=True,
-                               check=True, text=True).stdout.splitlines()
+        files = self.files()
         top = {f.split("/")[0] for f in files if "/" in f}
         under = {f.split("/")[1] for f in files if f.startswith("tests/") and f.count("/") >= 2}
         return top, under
@@ -110,6 +114,56 @@ class FolderList(unittest.TestCase):
         self.assertEqual(len(under), len(set(under)), "a tests/ folder listed twice")
         self.assertEqual(set(top), tracked_top)
         self.assertEqual(set(under), tracked_under)
+
+    def test_files_named_in_the_list_are_where_it_says(self):
+        """A file the Layout block names (a word with an extension, such as launch.py) is a
+        tracked file of the folder whose entry names it, or of the top of the tree."""
+        text = read("README.md")
+        layout = text[text.index("## Layout"):]
+        layout = layout[:layout.index("\n## ", 1)]
+        files = set(self.files())
+        folder, named = None, []
+        for line in layout.splitlines():
+            entry = re.match(r"^    (\.?[\w-]+)/ |^      ([\w-]+)/ ", line)
+            if entry:
+                folder = entry.group(1) or "tests/" + entry.group(2)
+            elif not line.startswith("          "):
+                folder = None
+            if folder:
+                named += [(folder, name) for name in
+                          re.findall(r"\b[\w-]+\.(?:py|h|cpp|cmake|sh|js|html|md|DAT)\b", line)]
+        self.assertIn(("tests/common", "launch.py"), named)
+        for folder, name in named:
+            with self.subTest(folder=folder, name=name):
+                self.assertTrue(folder + "/" + name in files or name in files,
+                                f"{name} is no file of {folder}/")
+
+
+class Presets(unittest.TestCase):
+    def test_build_trees_named_after_their_presets(self):
+        """Each configuration of CMakePresets.json builds into build-<preset> (the default one
+        into build), and CONTRIBUTING.md's table gives every preset with that tree."""
+        presets = {p["name"]: p for p in json.loads(read("CMakePresets.json"))["configurePresets"]}
+
+        def binarydir(name):
+            """The preset's own binaryDir, else the first one it inherits."""
+            p = presets[name]
+            inherits = p.get("inherits", [])
+            found = [binarydir(i) for i in ([inherits] if isinstance(inherits, str) else inherits)]
+            return next((d for d in [p.get("binaryDir")] + found if d), None)
+
+        def tree(name):
+            return (binarydir(name) or "").replace("${presetName}", name)
+
+        listed = dict(re.findall(r"^\| `([\w-]+)` \| `([\w-]+)` \|", read("CONTRIBUTING.md"), re.M))
+        shown = {name: tree(name) for name, p in presets.items() if not p.get("hidden")}
+        self.assertIn("windows", shown)
+        for name, binary in shown.items():
+            with self.subTest(preset=name):
+                want = "build" if name == "default" else "build-" + name
+                self.assertEqual(binary, "${sourceDir}/" + want)
+                self.assertEqual(listed.get(name), want)
+        self.assertEqual(set(listed), set(shown))
 
 
 class RecordLines(unittest.TestCase):

@@ -21,7 +21,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from launch import programline  # noqa: E402
-from e2e_test import FIXTURE, HEADING, INVALID, MENU, PROMPT  # noqa: E402  the program's texts
+from e2e_test import ASK, FIXTURE, HEADING, INVALID, LINE, MENU, PROMPT  # noqa: E402
+import texts  # noqa: E402
 
 PROGRAM = None
 LAUNCHER = []
@@ -32,14 +33,9 @@ CRLF = False
 WAIT = float(os.environ.get("TF_CONVERSATION_WAIT", "30"))
 
 
-# The fixture's records as the listing shows them.
-LINE = [
-    b"  0:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700\n",
-    b"  1:  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000\n",
-    b"  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9070\n",
-    b"  3:  #6-32 UNC   , 0.1380, 32.0000, 3.5050, 0.7940\n",
-    b"  4:  M1          , 0.0394, 101.6000, 1.0000, 0.2500\n",
-]
+# Each option's value prompt and error prompt, as they arrive one at a time.
+VALUE = {key: value.encode() for key, (value, _) in texts.VALUE_PROMPTS.items()}
+ERROR = {key: error.encode() for key, (_, error) in texts.VALUE_PROMPTS.items()}
 
 
 def listing(*indices):
@@ -50,18 +46,18 @@ def listing(*indices):
 # A key's answer starts with the line end that ends the choice prompt; replies are not echoed.
 SEARCHES = [
     (b"", MENU + PROMPT),
-    (b"a", b"\nThread diameter [0.138 in] ? "),
-    (b"0.25\n", b"Allowable diameter error [1 %] ? "),
+    (b"a", b"\n" + VALUE["a"]),
+    (b"0.25\n", ERROR["a"]),
     (b"\n", listing(0, 2)),
-    (b"c", b"\nThread pitch [32 tpi] ? "),
-    (b"20\n", b"Allowable pitch error [1 %] ? "),
+    (b"c", b"\n" + VALUE["c"]),
+    (b"20\n", ERROR["c"]),
     (b"1\n", listing(0)),
     (b"x", b"\n" + INVALID + MENU + PROMPT),
-    (b"b", b"\nThread diameter [6 mm] ? "),
-    (b"6\n", b"Allowable diameter error [1 %] ? "),
+    (b"b", b"\n" + VALUE["b"]),
+    (b"6\n", ERROR["b"]),
     (b"0.5\n", listing(1)),
-    (b"d", b"\nThread pitch [1 mm] ? "),
-    (b"0.25\n", b"Allowable pitch error [1 %] ? "),
+    (b"d", b"\n" + VALUE["d"]),
+    (b"0.25\n", ERROR["d"]),
     (b"\n", listing(4)),
     (b"m", b"\n" + MENU + PROMPT),
 ]
@@ -156,7 +152,7 @@ class ConversationTest(unittest.TestCase):
         c = self.start()
         self.talk(c, SEARCHES[:2])
         code, rest, err = c.finish()
-        want = b"Allowable diameter error [1 %] ? " + listing(3) + b"\n"
+        want = ERROR["a"] + listing(3) + b"\n"
         self.assertEqual(rest, want.replace(b"\n", b"\r\n") if CRLF else want)
         self.assertEqual((code, err), (0, b""))
 
@@ -166,11 +162,10 @@ class ConversationTest(unittest.TestCase):
         c = self.start()
         self.talk(c, [
             (b"", MENU + PROMPT),
-            (b"a0.25\n\nc20\n1\n", b"\nThread diameter [0.138 in] ? Allowable diameter error "
-             b"[1 %] ? " + listing(0, 2) + b"\nThread pitch [32 tpi] ? Allowable pitch error "
-             b"[1 %] ? " + listing(0)),
-            (b"a", b"\nThread diameter [0.138 in] ? "),
-            (b"\n", b"Allowable diameter error [1 %] ? "),
+            (b"a0.25\n\nc20\n1\n", b"\n" + ASK["a"] + listing(0, 2) + b"\n" + ASK["c"]
+             + listing(0)),
+            (b"a", b"\n" + VALUE["a"]),
+            (b"\n", ERROR["a"]),
             (b"\n", listing(3)),
         ])
         c.write(b"q")

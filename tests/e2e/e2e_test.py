@@ -18,6 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from launch import programline  # noqa: E402
+import texts  # noqa: E402
 
 PROGRAM = None
 LAUNCHER = []
@@ -25,18 +26,12 @@ CRLF = False
 TABLE_INSIDE = False
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "BOLTSPEC.DAT")
 
-MENU = (b"A - Find thread from diameter in inches\n"
-        b"B - Find thread from diameter in millimeters\n"
-        b"C - Find thread from pitch in tpi (threads per inch)\n"
-        b"D - Find thread from pitch in millimeters\n"
-        b"M - Display this menu\n"
-        b"Q - Quit\n"
-        b"\n")
-PROMPT = b"(A,B,C,D,M,Q) ? "
+MENU = texts.MENU.encode()
+PROMPT = texts.PROMPT.encode()
 # The prompt answered with one key: the key is not echoed, the program ends the line.
 ASKED = PROMPT + b"\n"
-INVALID = b"\aNOT A VALID OPTION\n"
-HEADING = b"\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n"
+INVALID = texts.INVALID.encode()
+HEADING = texts.HEADING.encode()
 
 # The fixture's records as the listing shows them.
 LINE = [
@@ -48,12 +43,7 @@ LINE = [
 ]
 
 # Each option's two prompts as written before its replies are read.
-ASK = {
-    "a": b"Thread diameter [0.138 in] ? Allowable diameter error [1 %] ? ",
-    "b": b"Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
-    "c": b"Thread pitch [32 tpi] ? Allowable pitch error [1 %] ? ",
-    "d": b"Thread pitch [1 mm] ? Allowable pitch error [1 %] ? ",
-}
+ASK = {key: ask.encode() for key, ask in texts.ASK.items()}
 
 
 def listing(*indices):
@@ -61,7 +51,7 @@ def listing(*indices):
 
 
 def record_line(name):
-    return b"%-12s0.2500    6.350  20.00  1.270\n" % name
+    return texts.record_line(name, 0.25, 6.35, 20, 1.27)
 
 
 class Run:

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Makes the Windows zip with cpack from a cross-built tree, into a scratch folder, and checks it:
-its name, the files in its one folder, the manual page as plain text; then unpacks it into a
-second folder and runs threadfind.exe there through the given launcher (wine) from a third,
-empty directory, which must find the table beside the program, and from a directory with a
-table of its own, which must win.
+"""Makes a zip with cpack from a cross-built tree, into a scratch folder, and checks it as a user
+receives it: its name, the files in its one folder, the manual page as plain text; then unpacks
+it and runs the program in it through the given launcher from an empty directory, where it must
+find the table it comes with, and from a directory with a table of its own, which must win.
 
-Usage: zip_check.py [--no-manual] CPACK BUILD_DIR LAUNCHER...
+win64, the Windows zip: threadfind.exe beside BOLTSPEC.DAT, run under wine, its listing lines
+checked. web, the web page's zip: besides, its size, that every file the page names lies beside
+it and that it names nothing elsewhere, the terminal library's licence; threadfind.js run under
+Node and compared with the Linux build HOST-THREADFIND (DATA-DIR: the shipped table's folder).
+
+Usage: zip_check.py [--no-manual] [--with WORD]... CPACK BUILD_DIR win64
+       zip_check.py [--no-manual] [--with WORD]... CPACK BUILD_DIR web HOST-THREADFIND DATA-DIR
 (the version is read from the build tree; --no-manual: the tree was configured without groff,
-so the zip holds no manual page)
+so the zip holds no manual page; --with puts a word before the program, one word each)
 """
 import os
 import re
@@ -19,15 +24,21 @@ import unittest
 import zipfile
 from pathlib import Path
 
-M6 = b":  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000\r\n"
-OWN_TABLE = b"STARTOFDATA\r\nOWN M6      0.2362    6.000  25.40  1.000\r\n"
-OWN_LINE = b"  0:  OWN M6      , 0.2362, 25.4000, 6.0000, 1.0000\r\n"
-FILES = ["BOLTSPEC.DAT", "CHANGELOG.md", "LICENSE", "README.md", "threadfind.exe",
-         "threadfind.txt"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from launch import programline  # noqa: E402
+
+STDIN = b"b\n\nq"
 MANUAL = True
+LAUNCHER = []
 
 
-class Zip(unittest.TestCase):
+class Zip:
+    """What both zips must be; a subclass names its files, its program and its own checks."""
+    SUFFIX = None
+    FILES = None
+    PROGRAM = None
+    TIMEOUT = None
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = Path(tempfile.mkdtemp(prefix="threadfind-zip-"))
@@ -35,12 +46,12 @@ class Zip(unittest.TestCase):
                                "-B", str(cls.tmp / "out")], stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, timeout=600, check=False)
         cls.log = made.stdout.decode(errors="replace")
-        cls.name = "threadfind-%s-win64" % VERSION
+        cls.name = "threadfind-%s-%s" % (VERSION, cls.SUFFIX)
         cls.zip = cls.tmp / "out" / (cls.name + ".zip")
-        cls.unpacked = cls.tmp / "unpacked"
+        cls.folder = cls.tmp / "unpacked" / cls.name
         if cls.zip.is_file():
             with zipfile.ZipFile(cls.zip) as z:
-                z.extractall(cls.unpacked)
+                z.extractall(cls.tmp / "unpacked")
 
     @classmethod
     def tearDownClass(cls):
@@ -49,54 +60,126 @@ class Zip(unittest.TestCase):
     def setUp(self):
         self.assertTrue(self.zip.is_file(), "no %s.zip:\n%s" % (self.name, self.log))
 
+    def files(self):
+        return sorted(f for f in self.FILES if MANUAL or f != "threadfind.txt")
+
     def run_in(self, cwd):
         # The timeout only guards against a program that never ends; it times nothing.
-        p = subprocess.run(LAUNCHER + [str(self.unpacked / self.name / "threadfind.exe")],
-                           input=b"b\n\nq", cwd=cwd, stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, timeout=300, check=False)
+        p = subprocess.run(LAUNCHER + [str(self.folder / self.PROGRAM)], input=STDIN, cwd=cwd,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                           timeout=self.TIMEOUT, check=False)
         return p.stdout, p.returncode
+
+    def directory(self, name, table=None):
+        d = self.tmp / name
+        d.mkdir()
+        if table is not None:
+            (d / "BOLTSPEC.DAT").write_bytes(table)
+        return d
 
     def test_files_in_one_folder(self):
         with zipfile.ZipFile(self.zip) as z:
             names = sorted(n for n in z.namelist() if not n.endswith("/"))
-        self.assertEqual(names, ["%s/%s" % (self.name, f) for f in FILES])
+        self.assertEqual(names, ["%s/%s" % (self.name, f) for f in self.files()])
 
     def test_manual_as_plain_text(self):
         if not MANUAL:
             self.skipTest("configured without groff: no manual page in the zip")
-        text = (self.unpacked / self.name / "threadfind.txt").read_bytes()
+        text = (self.folder / "threadfind.txt").read_bytes()
         self.assertTrue(text.startswith(b"THREADFIND(1)"), text[:80])
         self.assertIn(b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT", text)
         self.assertTrue(all(b < 128 and (b >= 32 or b in b"\n\t") for b in text),
                         "only printable ASCII, no overstriking or escape sequences")
 
+
+class WindowsZip(Zip, unittest.TestCase):
+    SUFFIX = "win64"
+    FILES = ["BOLTSPEC.DAT", "CHANGELOG.md", "LICENSE", "README.md", "threadfind.exe",
+             "threadfind.txt"]
+    PROGRAM = "threadfind.exe"
+    TIMEOUT = 300
+    M6 = b":  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000\r\n"
+    OWN_TABLE = b"STARTOFDATA\r\nOWN M6      0.2362    6.000  25.40  1.000\r\n"
+    OWN_LINE = b"  0:  OWN M6      , 0.2362, 25.4000, 6.0000, 1.0000\r\n"
+
     def test_finds_table_beside_program_from_another_directory(self):
-        cwd = self.tmp / "elsewhere"
-        cwd.mkdir()
+        cwd = self.directory("elsewhere")
         out, code = self.run_in(cwd)
         self.assertEqual(code, 0)
-        self.assertIn(M6, out)
+        self.assertIn(self.M6, out)
         self.assertEqual(os.listdir(cwd), [])
 
     def test_current_directory_table_wins(self):
-        cwd = self.tmp / "own"
-        cwd.mkdir()
-        (cwd / "BOLTSPEC.DAT").write_bytes(OWN_TABLE)
-        out, code = self.run_in(cwd)
+        out, code = self.run_in(self.directory("own", self.OWN_TABLE))
         self.assertEqual(code, 0)
-        self.assertIn(OWN_LINE, out)
-        self.assertNotIn(M6, out)
+        self.assertIn(self.OWN_LINE, out)
+        self.assertNotIn(self.M6, out)
+
+
+class WebZip(Zip, unittest.TestCase):
+    SUFFIX = "web"
+    FILES = ["LICENSE", "README.md", "apple-touch-icon.png", "favicon.png", "icon-192.png",
+             "icon-512.png", "icon-maskable-512.png", "index.html", "manifest.webmanifest",
+             "offline.js", "page.css", "page.js", "sw.js", "termline.js", "threadfind.js",
+             "threadfind.txt", "xterm-LICENSE", "xterm.css", "xterm.js"]
+    PROGRAM = "threadfind.js"
+    TIMEOUT = 120
+    # Unpacked, the page must stay small enough for a phone on a slow link.
+    MAXSIZE = 1536 * 1024
+    OWN_TABLE = b"STARTOFDATA\nOWN M6      0.2362    6.000  25.40  1.000\n"
+
+    def linux(self, cwd):
+        p = subprocess.run([HOST], input=STDIN, cwd=cwd, capture_output=True, timeout=60,
+                           check=False)
+        return p.stdout, p.returncode
+
+    def test_size_unpacked(self):
+        total = sum(f.stat().st_size for f in self.folder.rglob("*") if f.is_file())
+        self.assertLessEqual(total, self.MAXSIZE)
+
+    def test_page_names_only_files_beside_it(self):
+        html = (self.folder / "index.html").read_text(encoding="utf-8")
+        named = re.findall(r'\b(?:src|href)\s*=\s*"([^"]*)"', html)
+        self.assertIn("threadfind.js", named)
+        self.assertIn("xterm.js", named)
+        for ref in named:
+            with self.subTest(ref):
+                self.assertNotRegex(ref, r"^[a-z][a-z0-9+.-]*:|^//|^/", "a request elsewhere")
+                self.assertTrue((self.folder / ref).is_file(), "missing beside the page")
+
+    def test_licence_of_the_terminal_library(self):
+        text = (self.folder / "xterm-LICENSE").read_text(encoding="utf-8")
+        self.assertIn("Permission is hereby granted, free of charge", text)
+        self.assertIn("xterm.js", text)
+
+    def test_carried_table_from_an_empty_directory(self):
+        empty = self.directory("empty")
+        shipped = self.directory("shipped")
+        shutil.copy(DATA / "BOLTSPEC.DAT", shipped)
+        out, code = self.run_in(empty)
+        self.assertEqual((out, code), self.linux(shipped))
+        self.assertIn(b"M6x1", out)
+        self.assertEqual(os.listdir(empty), [])
+
+    def test_current_directory_table_wins(self):
+        own = self.directory("own", self.OWN_TABLE)
+        out, code = self.run_in(own)
+        self.assertEqual((out, code), self.linux(own))
+        self.assertIn(b"OWN M6", out)
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    if args[:1] == ["--no-manual"]:
-        MANUAL = False
-        FILES.remove("threadfind.txt")
-        args = args[1:]
-    if len(args) < 3:
+    words, given, CPACK, rest = programline(sys.argv[1:], ("--no-manual",), __doc__)
+    LAUNCHER.extend(words)
+    MANUAL = "--no-manual" not in given
+    if rest[1:2] == ["win64"] and len(rest) == 2:
+        case = WindowsZip
+    elif rest[1:2] == ["web"] and len(rest) == 4:
+        case = WebZip
+        HOST, DATA = os.path.abspath(rest[2]), Path(rest[3])
+    else:
         sys.exit(__doc__)
-    CPACK, BUILD, LAUNCHER = args[0], Path(args[1]), args[2:]
+    BUILD = Path(rest[0])
     VERSION = re.search(r'^set\(CPACK_PACKAGE_VERSION "([^"]*)"\)$',
                         (BUILD / "CPackConfig.cmake").read_text(), re.M).group(1)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1], defaultTest=case.__name__, verbosity=2)

@@ -17,6 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import texts  # noqa: E402
 from tmuxpane import TmuxPane  # noqa: E402
 
 WAIT = float(os.environ.get("TF_TTY_WAIT", "30"))
@@ -26,18 +27,13 @@ TITLE = b"\x1b]2;PWNED\x07"  # sets the terminal's title
 CLEAR = b"\x1b[2J\x1b[H"  # clears the screen and homes the cursor
 
 
-def record(name, din, dmm, tpi, pmm):
-    """One record line in the data file's fixed columns."""
-    return name.ljust(12) + b"%6.4f  %7.4f %6.3f %6.4f\n" % (din, dmm, tpi, pmm)
-
-
 FIXTURE = (b"Names with control sequences\nSTARTOFDATA\n"
-           + record(TITLE, 0.25, 6.35, 20, 1.27)
-           + record(CLEAR, 0.25, 6.35, 28, 0.9071)
+           + texts.record_line(TITLE, 0.25, 6.35, 20, 1.27)
+           + texts.record_line(CLEAR, 0.25, 6.35, 28, 0.9071)
            + b"ENDOFDATA\n")
 
-HEADING = "Name, diam (in), pitch (tpi), diam (mm), pitch (mm)"
-PROMPT = "(A,B,C,D,M,Q) ? "
+HEADING = texts.HEADING_LINE
+PROMPT = texts.PROMPT
 SESSION = b"a0.25\n\nq"
 
 # The listing as each output gets it: on a terminal each control character is a "?", one for
@@ -94,7 +90,7 @@ class TerminalNames(Scratch):
         self.pane.wait(lambda: self.pane.lines()[15] == PROMPT.rstrip(), "the next prompt")
         # Nothing cleared the screen: the menu is still on top, the listing below its heading.
         lines = self.pane.lines()
-        self.assertEqual(lines[0], "A - Find thread from diameter in inches")
+        self.assertEqual(lines[0], texts.MENU_LINES[0])
         self.assertEqual(lines[10:16], ["", HEADING, ""] + ONTERM + [PROMPT.rstrip()])
         self.assertEqual(self.title(), title)
         self.pane.keys("q")

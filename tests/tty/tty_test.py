@@ -17,6 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import texts  # noqa: E402
 from tmuxpane import TmuxPane  # noqa: E402
 
 # Seconds any one wait may take: CI machines are slow and shared, and a wait ends as soon as the
@@ -28,32 +29,19 @@ PROBE = os.environ.get("TF_KEYPROBE", "")
 APP = os.environ.get("TF_THREADFIND", "")
 
 
-def record(name, din, dmm, tpi, pmm):
-    """One record line in the data file's fixed columns."""
-    return f"{name:<12}{din:6.4f}  {dmm:7.4f} {tpi:6.3f} {pmm:6.4f}\n"
-
-
 FIXTURE = (
     "Thread table for the terminal test\n"
     "STARTOFDATA\n"
     "; name      in      mm     tpi    mm\n"
-    + record("#6-32 UNC", 0.138, 3.5052, 32, 0.7938)
-    + record("1/4-20 UNC", 0.25, 6.35, 20, 1.27)
-    + record("1/4-28 UNF", 0.25, 6.35, 28, 0.9071)
-    + record("M6x1.0", 0.2362, 6.0, 25.4, 1.0)
+    + texts.record_line("#6-32 UNC", 0.138, 3.5052, 32, 0.7938)
+    + texts.record_line("1/4-20 UNC", 0.25, 6.35, 20, 1.27)
+    + texts.record_line("1/4-28 UNF", 0.25, 6.35, 28, 0.9071)
+    + texts.record_line("M6x1.0", 0.2362, 6.0, 25.4, 1.0)
     + "ENDOFDATA\n"
 )
 
-MENU = [
-    "A - Find thread from diameter in inches",
-    "B - Find thread from diameter in millimeters",
-    "C - Find thread from pitch in tpi (threads per inch)",
-    "D - Find thread from pitch in millimeters",
-    "M - Display this menu",
-    "Q - Quit",
-    "",
-]
-PROMPT = "(A,B,C,D,M,Q) ? "
+MENU = texts.MENU_LINES + [""]
+PROMPT = texts.PROMPT
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 

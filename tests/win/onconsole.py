@@ -18,7 +18,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from launch import launcher  # noqa: E402
+from launch import programline  # noqa: E402
 
 # Seconds the whole run may take: wine starts slowly on a loaded machine.
 LIMIT = float(os.environ.get("TF_CONSOLE_LIMIT", "300"))
@@ -35,16 +35,14 @@ def plain(data):
 
 
 def main():
-    words, args = launcher(sys.argv[1:])
-    if not args:
-        sys.exit(__doc__)
+    words, _, program, args = programline(sys.argv[1:], (), __doc__)
     if not words:
         print("skipped: no emulator to run a Windows program with (wine not found)")
         sys.exit(77)
     master, slave = os.openpty()
     # A screen of a known size, wide enough that no line of the program's report is wrapped.
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
-    proc = subprocess.Popen([*words, *args], stdin=slave, stdout=slave, stderr=slave,
+    proc = subprocess.Popen([*words, program, *args], stdin=slave, stdout=slave, stderr=slave,
                             start_new_session=True)
     os.close(slave)
     end = time.monotonic() + LIMIT

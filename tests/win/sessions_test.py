@@ -15,7 +15,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from launch import launcher  # noqa: E402
+from launch import programline  # noqa: E402
+import texts  # noqa: E402
 
 OBJDUMP = DATA = HOST = None
 OTHER = []
@@ -111,7 +112,7 @@ class Sessions(unittest.TestCase):
         for name, stdin in SESSIONS:
             with self.subTest(name):
                 out, _ = self.same(stdin)
-                self.assertIn(b"(A,B,C,D,M,Q) ? ", out)
+                self.assertIn(texts.PROMPT.encode(), out)
 
     def test_data_files(self):
         for name, table in TABLES:
@@ -120,7 +121,7 @@ class Sessions(unittest.TestCase):
 
     def test_empty_and_missing_data_file(self):
         out, _ = self.same(b"a\n\nq", b"")
-        self.assertIn(b"Name, diam (in)", out)
+        self.assertIn(texts.HEADING.encode(), out)
         self.assertEqual(self.same(b"q", False),
                          (b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a", 0))
 
@@ -139,9 +140,8 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     OBJDUMP, DATA, HOST = args[0], args[1], os.path.abspath(args[2])
     args = args[3:]
-    words, args = launcher(args)
-    OTHER.extend(words)
-    if len(args) != 1:
+    words, _, program, rest = programline(args, (), __doc__)
+    if rest:
         sys.exit(__doc__)
-    OTHER.append(os.path.abspath(args[0]))
+    OTHER.extend(words + [program])
     unittest.main(argv=sys.argv[:1], verbosity=2)

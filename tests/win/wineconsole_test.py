@@ -21,7 +21,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from launch import launcher  # noqa: E402
+from launch import programline  # noqa: E402
+import texts  # noqa: E402
 from tmuxpane import TmuxPane  # noqa: E402
 
 # Seconds any one wait may take: wine starts slowly on a loaded machine, and a wait ends as soon
@@ -32,30 +33,17 @@ POLL = 0.1
 LAUNCHER = []
 PROGRAM = None
 
-MENU = [
-    "A - Find thread from diameter in inches",
-    "B - Find thread from diameter in millimeters",
-    "C - Find thread from pitch in tpi (threads per inch)",
-    "D - Find thread from pitch in millimeters",
-    "M - Display this menu",
-    "Q - Quit",
-    "",
-]
-PROMPT = "(A,B,C,D,M,Q) ?"
+MENU = texts.MENU_LINES + [""]
+PROMPT = texts.PROMPT.rstrip()
 ROWS = 60  # tall enough that the whole session stays on one screen
-
-
-def record(name, din, dmm, tpi, pmm):
-    """One record line in the data file's fixed columns."""
-    return f"{name:<12}{din:6.4f}  {dmm:7.4f} {tpi:6.3f} {pmm:6.4f}\n"
 
 
 FIXTURE = (
     "Thread table for the console test\n"
     "STARTOFDATA\n"
-    + record("1/4-20 UNC", 0.25, 6.35, 20, 1.27)
-    + record("M6x1", 0.2362, 6.0, 25.4, 1.0)
-    + record("1/4-28 UNF", 0.25, 6.35, 28, 0.9071)
+    + texts.record_line("1/4-20 UNC", 0.25, 6.35, 20, 1.27)
+    + texts.record_line("M6x1", 0.2362, 6.0, 25.4, 1.0)
+    + texts.record_line("1/4-28 UNF", 0.25, 6.35, 28, 0.9071)
     + "ENDOFDATA\n"
 )
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -86,7 +74,7 @@ class Pane(TmuxPane):
         raise AssertionError("the screen never settled")
 
 
-HEADING = ["", "Name, diam (in), pitch (tpi), diam (mm), pitch (mm)", ""]
+HEADING = ["", texts.HEADING_LINE, ""]
 LISTED = [
     "  0:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
     "  1:  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000",
@@ -191,11 +179,10 @@ class WineConsole(unittest.TestCase):
 
 def main():
     global PROGRAM
-    words, args = launcher(sys.argv[1:])
-    LAUNCHER.extend(words)
-    if len(args) != 1:
+    words, _, PROGRAM, rest = programline(sys.argv[1:], (), __doc__)
+    if rest:
         sys.exit(__doc__)
-    PROGRAM = os.path.abspath(args[0])
+    LAUNCHER.extend(words)
     if shutil.which("tmux") is None:
         print("skipped: tmux is not installed")
         sys.exit(77)

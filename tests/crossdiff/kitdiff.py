@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Differential test of the value kit: the same few thousand generated calls of cf, ndp, vpr and
 vin (every type text of the kit's vocabulary, edge values, odd flags, awkward replies) run
-through two builds of tests/win/kitcalls, and every byte compared, up to the CR LF line ends of
-a Windows build.
+through two builds of tests/crossdiff/kitcalls (the build machine's, and a Windows or browser
+build's), and every byte compared, up to the CR LF line ends of a Windows build.
 
 Usage: kitdiff.py HOST-KITCALLS [--with WORD]... OTHER-KITCALLS
 --with puts a word before OTHER-KITCALLS on its command line (an emulator, one word each).
@@ -17,7 +17,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from launch import launcher  # noqa: E402
+from launch import programline  # noqa: E402
 
 HOST = None
 OTHER = []
@@ -245,9 +245,8 @@ if __name__ == "__main__":
     if not args:
         sys.exit(__doc__)
     HOST = os.path.abspath(args.pop(0))
-    words, args = launcher(args)
-    OTHER.extend(words)
-    if len(args) != 1:
+    words, _, program, rest = programline(args, (), __doc__)
+    if rest:
         sys.exit(__doc__)
-    OTHER.append(os.path.abspath(args[0]))
+    OTHER.extend(words + [program])
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,8 +1,14 @@
-// Test helpers for the loader: whole-file reads and writes, and a scratch working directory.
+// Scratch files and folders for the test helpers and tests: a temporary file no other process
+// shares, a fresh working directory for a test's life, and whole-file reads and writes.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+// A new empty file open for update in binary mode, removed once every descriptor of it is
+// closed; null when none can be made. Wine's tmpfile is not safe across processes: test programs
+// run side by side were seen to get one file between two of them, or no file at all.
+std::FILE* scratchfile();
 
 std::string readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& bytes);
