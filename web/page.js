@@ -367,7 +367,8 @@
       // PC's, which makes the text's contrast 5.2:1 (the PC's green gives 2.9:1).
       theme: {
         foreground: "#aaaaaa",
-        background: "#000000",
+        // The program's green, so that what a resize adds matches what the program cleared.
+        background: "#007a00",
         cursor: "#ffff55",
         black: "#000000",
         red: "#aa0000",

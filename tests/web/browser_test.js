@@ -421,7 +421,12 @@ async function layout(page) {
       room: document.getElementById("room").clientWidth,
       font: parseFloat(getComputedStyle(document.querySelector(".xterm-rows")).fontSize),
       rem: parseFloat(getComputedStyle(document.documentElement).fontSize),
-      cols: rows[0].textContent.length,
+      // A run of cells drawn in one piece gives the cells' width.
+      cols: (() => {
+        const run = rows[0].querySelector("span") || rows[0];
+        const w = run.getBoundingClientRect().width / run.textContent.length;
+        return Math.round(document.querySelector(".xterm-screen").getBoundingClientRect().width / w);
+      })(),
       rows: rows.length,
       prompt: prompts.length ? box(prompts[prompts.length - 1]) : null,
       keys: [...document.querySelectorAll("#keys button")]
@@ -485,12 +490,11 @@ function checkfit(l, c) {
   if (!c.turned && l.rows !== ROWS) bad.push(`${l.rows} rows upright`);
   for (const k of l.keys)
     if (k.width < 44 || k.height < 44) bad.push(`the key ${k.name} is ${k.width}x${k.height}`);
-  if (c.turned) {
-    if (l.scrolly !== 0) bad.push(`the page scrolled to ${l.scrolly}`);
-    if (!l.prompt || l.prompt.bottom > l.innerh) bad.push(`the prompt line is off the screen`);
-    for (const k of l.keys)
-      if (k.top < 0 || k.bottom > l.innerh) bad.push(`the key ${k.name} is off the screen (${k.top}-${k.bottom})`);
-  }
+  // The prompt line and every key on the screen at once, the page unscrolled.
+  if (l.scrolly !== 0) bad.push(`the page scrolled to ${l.scrolly}`);
+  if (!l.prompt || l.prompt.bottom > l.innerh) bad.push(`the prompt line is off the screen`);
+  for (const k of l.keys)
+    if (k.top < 0 || k.bottom > l.innerh) bad.push(`the key ${k.name} is off the screen (${k.top}-${k.bottom})`);
   return bad;
 }
 
