@@ -5,56 +5,97 @@
 (function () {
   "use strict";
 
+  // The terminal's size where it fits, as the program's screen is; fewer columns and rows
+  // where it does not, but never fewer columns than the longest line of the menu and of a
+  // listing of the shipped table, and never fewer rows than the menu and its prompt take.
   const COLS = 80;
   const ROWS = 25;
-  // The font size on a wide screen; a narrow one gets the size at which 80 columns fit.
-  const FONTSIZE = 16;
-  const MINFONT = 4;
+  const MINCOLS = 52;
+  const MINROWS = 9;
+  const FONTFAMILY = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
   // How long the screen stays flashed for a bell: seen, yet over before the next key.
   const FLASHMS = 150;
+  // The least time from one flash's start to the next: never more than 3 flashes in a second.
+  const FLASHGAP = 400;
+  // How long the frame stays lit for a bell where the reader asked for less motion.
+  const BELLMS = 600;
+  // Listings and prompts kept for screen readers: the latest few, older ones leave the log.
+  const SAIDBLOCKS = 12;
 
+  const room = document.getElementById("room");
   const screen = document.getElementById("screen");
+  const said = document.getElementById("said");
+  const keypad = document.getElementById("keys");
   const status = document.getElementById("status");
   const tablename = document.getElementById("tablename");
   const shipped = document.getElementById("shipped");
   const tableinput = document.getElementById("table");
+  const calm = window.matchMedia("(prefers-reduced-motion: reduce)");
 
-  const term = new Terminal({
-    cols: COLS,
-    rows: ROWS,
-    fontSize: FONTSIZE,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
-    screenReaderMode: true,
-    cursorBlink: true,
-    scrollback: 1000,
-    // The PC text screen's colours: the program asks for bright yellow on green.
-    theme: {
-      foreground: "#aaaaaa",
-      background: "#000000",
-      cursor: "#ffff55",
-      black: "#000000",
-      red: "#aa0000",
-      green: "#00aa00",
-      yellow: "#aa5500",
-      blue: "#0000aa",
-      magenta: "#aa00aa",
-      cyan: "#00aaaa",
-      white: "#aaaaaa",
-      brightBlack: "#555555",
-      brightRed: "#ff5555",
-      brightGreen: "#55ff55",
-      brightYellow: "#ffff55",
-      brightBlue: "#5555ff",
-      brightMagenta: "#ff55ff",
-      brightCyan: "#55ffff",
-      brightWhite: "#ffffff",
-    },
-  });
-  term.open(screen);
+  // A cell of the terminal at a font size, as the terminal library measures it: the advance of
+  // "W" and the font's ascent and descent, the height rounded up to whole device pixels.
+  const measurer = document.createElement("canvas").getContext("2d");
+  function cell(size) {
+    measurer.font = size + "px " + FONTFAMILY;
+    const m = measurer.measureText("W");
+    const dpr = window.devicePixelRatio || 1;
+    const h = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent || size * 1.17;
+    return { w: m.width, h: Math.ceil(h * dpr) / dpr };
+  }
+
+  // The terminal for the room there is: the root font size (the reader's own, 1rem) where
+  // MINCOLS columns fit in it, else the largest size at which they do; then as many columns
+  // and rows as fit, up to COLS by ROWS.
+  function plan() {
+    const base = parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+    const width = room.clientWidth - 2; // the frame's border
+    const height = (parseFloat(getComputedStyle(room).maxHeight) || Infinity) - 2;
+    let size = base;
+    let c = cell(size);
+    if (MINCOLS * c.w > width) {
+      size = Math.floor(((base * width) / (MINCOLS * c.w)) * 100) / 100;
+      c = cell(size);
+      while (MINCOLS * c.w > width && size > 1) c = cell((size -= 0.05));
+    }
+    return {
+      size: size,
+      cols: Math.max(MINCOLS, Math.min(COLS, Math.floor(width / c.w))),
+      rows: Math.max(MINROWS, Math.min(ROWS, Math.floor(height / c.h))),
+    };
+  }
 
   let run = null;
   let early = null; // keys typed while the program's file loads, or null once it has
   let table = null; // { name, bytes } of the user's own table, or null for the shipped one
+  let told = null; // { marker, x }: where the next telling for screen readers starts
+  let term = null;
+  let later = []; // see whenterm
+
+  // Where the program's file is here already, its instance is made before the terminal, so
+  // that its WebAssembly compiles while the terminal is set up: it writes nothing before the
+  // compile is done, which is after this script has run.
+  const program = document.getElementById("program");
+  const loaded = typeof createThreadfind === "function";
+  if (loaded) start();
+
+
+
+  // The frame takes the terminal's size exactly.
+  function frame() {
+    const el = screen.querySelector(".xterm-screen");
+    if (!el) return;
+    screen.style.width = el.offsetWidth + "px";
+    screen.style.height = el.offsetHeight + "px";
+  }
+
+  // Re-fitted on a resize or a rotation, as a terminal window is; the program reads no size,
+  // so it goes on as it was.
+  function fit() {
+    const p = plan();
+    if (p.size !== term.options.fontSize) term.options.fontSize = p.size;
+    if (p.cols !== term.cols || p.rows !== term.rows) term.resize(p.cols, p.rows);
+    frame();
+  }
 
   function say(text) {
     status.textContent = text;
@@ -68,36 +109,102 @@
     );
   }
 
+  // The keys that fit what the program waits for: the menu's, or the number pad for a value
+  // (the system's own keyboard stays as it is: text, whose "." every locale has).
+  function offer(keymode) {
+    const mode = keymode ? "menu" : "value";
+    if (keypad.dataset.mode === mode) return;
+    keypad.dataset.mode = mode;
+    // A key pressed from the keyboard may have gone with its set: the focus goes to the new set.
+    const f = document.activeElement;
+    if (f && keypad.contains(f) && f.offsetParent === null)
+      keypad.querySelector('[data-in="' + mode + '"]').focus();
+  }
+
+  // What the program wrote since it last waited, for screen readers: read off the terminal
+  // once it has drawn it, from where the last telling ended to the cursor, and added to the
+  // page's log as a block of lines, which the next key leaves as it is.
+  function tell() {
+    term.write("", function () {
+      const buf = term.buffer.active;
+      const from = told && !told.marker.isDisposed ? told.marker.line : 0;
+      let x = told && !told.marker.isDisposed ? told.x : 0;
+      const lines = [];
+      for (let y = from; y <= buf.baseY + buf.cursorY; ++y, x = 0) {
+        const l = buf.getLine(y);
+        if (!l) continue;
+        const text = l.translateToString(true, x);
+        if (l.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
+        else lines.push(text);
+      }
+      if (told) told.marker.dispose();
+      told = { marker: term.registerMarker(0), x: buf.cursorX };
+      const shown = lines.filter(function (l) {
+        return l.trim() !== "";
+      });
+      if (shown.length === 0) return;
+      const block = document.createElement("div");
+      for (const l of shown) {
+        const d = document.createElement("div");
+        d.textContent = l;
+        block.appendChild(d);
+      }
+      said.appendChild(block);
+      while (said.childElementCount > SAIDBLOCKS) said.firstElementChild.remove();
+    });
+  }
+
+  // What a run does before the terminal is there (its first output, when the program's file
+  // came first) is done in its order once it is.
+  function whenterm(f) {
+    if (later) later.push(f);
+    else f();
+  }
+
   function start() {
     if (early) return; // the program's file has not loaded yet: it starts once it has
     if (run) run.drop();
     say("");
-    term.reset();
-    if (term.textarea) term.textarea.setAttribute("inputmode", "text");
+    if (run && term) term.reset(); // a fresh terminal needs none
+    if (told) told.marker.dispose();
+    told = null;
+    offer(true);
     const mine = TermLine.adapter({
       draw: function (bytes) {
-        term.write(bytes);
+        whenterm(function () {
+          term.write(bytes);
+        });
       },
-      // A reply prompt brings up the number keys where the system has them.
       mode: function (keymode) {
-        if (term.textarea) term.textarea.setAttribute("inputmode", keymode ? "text" : "decimal");
+        whenterm(function () {
+          if (run !== mine) return;
+          offer(keymode);
+          tell();
+        });
       },
       exit: function (code) {
-        if (run === mine) ended(code);
+        whenterm(function () {
+          if (run !== mine) return;
+          offer(true);
+          tell();
+          ended(code);
+        });
       },
     });
     run = mine;
     const bytes = table ? table.bytes.slice() : null;
-    Promise.resolve()
-      .then(function () {
-        return createThreadfind({ tfterm: mine.tfterm, tftable: bytes });
-      })
-      .catch(function (e) {
-        if (run !== mine || !mine.live) return;
-        mine.drop();
-        say("threadfind stopped: " + e + ". Press any key or tap the screen to start it again.");
-      });
-    term.focus();
+    // Made at once, not in a later job: its WebAssembly starts to compile now.
+    let made;
+    try {
+      made = Promise.resolve(createThreadfind({ tfterm: mine.tfterm, tftable: bytes }));
+    } catch (e) {
+      made = Promise.reject(e);
+    }
+    made.catch(function (e) {
+      if (run !== mine || !mine.live) return;
+      mine.drop();
+      say("threadfind stopped: " + e + ". Press any key or tap the screen to start it again.");
+    });
   }
 
   function press(data) {
@@ -112,41 +219,101 @@
     if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();
   });
 
-  // Ctrl-C over a selection copies it, as in the rest of the browser, instead of reaching the
-  // program as a key (Ctrl-V pastes already).
-  term.attachCustomKeyEventHandler(function (e) {
-    const copy = e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === "c";
-    return !(copy && term.hasSelection());
-  });
-
-  term.onData(press);
-  term.onBell(function () {
+  // The bell flashes the screen, no sooner than FLASHGAP after the last flash began (a bell
+  // meanwhile gives one flash at that time); where the reader asked for less motion the
+  // frame lights up instead, and stays lit while bells follow each other.
+  let lastflash = -Infinity;
+  let flashdue = false;
+  let belltimer = 0;
+  function flash() {
+    lastflash = performance.now();
     screen.classList.add("flash");
     setTimeout(function () {
       screen.classList.remove("flash");
     }, FLASHMS);
+  }
+  function bell() {
+    if (calm.matches) {
+      screen.classList.add("bell");
+      clearTimeout(belltimer);
+      belltimer = setTimeout(function () {
+        screen.classList.remove("bell");
+      }, BELLMS);
+      return;
+    }
+    if (flashdue) return;
+    const wait = lastflash + FLASHGAP - performance.now();
+    if (wait <= 0) {
+      flash();
+      return;
+    }
+    flashdue = true;
+    setTimeout(function () {
+      flashdue = false;
+      flash();
+    }, wait);
+  }
+  calm.addEventListener("change", function () {
+    if (term) term.options.cursorBlink = !calm.matches;
   });
+
   screen.addEventListener("click", function () {
     if (!run || !run.live) start();
   });
   document.addEventListener("keydown", function (e) {
     // Keys that reach the page outside the terminal start an ended program too, but not the
     // keys that move between the page's controls.
-    if (e.target === term.textarea || (run && run.live)) return;
+    if (!term || e.target === term.textarea || (run && run.live)) return;
     if (e.key === "Tab" || e.key === "Shift" || e.altKey || e.ctrlKey || e.metaKey) return;
     if (e.target !== document.body) return;
     e.preventDefault();
     start();
+    term.focus();
   });
 
+  // The terminal's lines scroll under a finger, as a page does; where they can go no further
+  // that way, the page scrolls instead.
+  let touchy = null;
+  let touchrest = 0;
+  screen.addEventListener(
+    "touchstart",
+    function (e) {
+      touchy = e.touches.length === 1 ? e.touches[0].clientY : null;
+      touchrest = 0;
+    },
+    { passive: true }
+  );
+  screen.addEventListener(
+    "touchmove",
+    function (e) {
+      if (!term || touchy === null || e.touches.length !== 1) return;
+      const y = e.touches[0].clientY;
+      touchrest += touchy - y;
+      touchy = y;
+      const buf = term.buffer.active;
+      const h = screen.clientHeight / term.rows;
+      const lines = Math.trunc(touchrest / h);
+      const room = touchrest < 0 ? buf.viewportY : buf.baseY - buf.viewportY;
+      if (room <= 0) {
+        touchrest = 0;
+        return;
+      }
+      e.preventDefault();
+      if (lines === 0) return;
+      term.scrollLines(lines);
+      touchrest -= lines * h;
+    },
+    { passive: false }
+  );
+
   for (const b of document.querySelectorAll("#keys button")) {
-    // The terminal keeps the focus, so a phone's keyboard stays as it is.
+    // The focus stays where it is, so a phone's keyboard stays as it is: up where the
+    // terminal has it, down where the page's own keys are used alone.
     b.addEventListener("mousedown", function (e) {
       e.preventDefault();
     });
     b.addEventListener("click", function () {
       press(b.dataset.key);
-      term.focus();
     });
   }
 
@@ -155,6 +322,7 @@
     tablename.textContent = t ? "Table: " + t.name + " (yours)." : "Table: the shipped one.";
     shipped.hidden = !t;
     start();
+    if (term) term.focus(); // the button pressed may be gone: the keys go to the terminal next
   }
 
   function load(file) {
@@ -182,30 +350,79 @@
     if (e.dataTransfer && e.dataTransfer.files.length > 0) load(e.dataTransfer.files[0]);
   });
 
-  // 80 columns in the width there is: the largest font size up to FONTSIZE at which the
-  // terminal is no wider than its place.
-  function fit() {
-    const room = screen.parentElement.clientWidth - 4; // the screen's border
-    let size = FONTSIZE;
-    for (let i = 0; i < 4; ++i) {
-      term.options.fontSize = size;
-      const el = screen.querySelector(".xterm-screen");
-      const width = el ? el.getBoundingClientRect().width : 0;
-      if (width <= room || width === 0) break;
-      size = Math.max(MINFONT, Math.floor(((size * room) / width) * 4) / 4);
-    }
-  }
+  // The terminal, once its library is here (it comes after this script, so that the program
+  // can start first).
+  function setup() {
+    if (term) return;
+    const first = plan();
+    term = new Terminal({
+      cols: first.cols,
+      rows: first.rows,
+      fontSize: first.size,
+      fontFamily: FONTFAMILY,
+      screenReaderMode: true,
+      cursorBlink: !calm.matches,
+      scrollback: 1000,
+      // The PC text screen's colours, the program's bright yellow on a darker green than the
+      // PC's, which makes the text's contrast 5.2:1 (the PC's green gives 2.9:1).
+      theme: {
+        foreground: "#aaaaaa",
+        // The program's green, so that what a resize adds matches what the program cleared.
+        background: "#007a00",
+        cursor: "#ffff55",
+        black: "#000000",
+        red: "#aa0000",
+        green: "#007a00",
+        yellow: "#aa5500",
+        blue: "#0000aa",
+        magenta: "#aa00aa",
+        cyan: "#00aaaa",
+        white: "#aaaaaa",
+        brightBlack: "#555555",
+        brightRed: "#ff5555",
+        brightGreen: "#55ff55",
+        brightYellow: "#ffff55",
+        brightBlue: "#5555ff",
+        brightMagenta: "#ff55ff",
+        brightCyan: "#55ffff",
+        brightWhite: "#ffffff",
+      },
+    });
+    term.open(screen);
+    // Listings reach screen readers whole through the page's own log (see tell); the terminal's
+    // own announcements stop at 20 lines and are wiped by the next key, so they are kept quiet.
+    for (const r of screen.querySelectorAll(".live-region")) r.setAttribute("aria-live", "off");
 
-  fit();
-  window.addEventListener("resize", fit);
-  term.focus();
+    frame();
+    // Tab and Shift+Tab move between the page's controls, out of the terminal too, as in the
+    // rest of the browser; Ctrl-C over a selection copies it instead of reaching the program as
+    // a key (Ctrl-V pastes already).
+    term.attachCustomKeyEventHandler(function (e) {
+      if (e.key === "Tab" && !e.ctrlKey && !e.altKey && !e.metaKey) return false;
+      const copy = e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === "c";
+      return !(copy && term.hasSelection());
+    });
+
+    term.onData(press);
+    term.onBell(bell);
+    window.addEventListener("resize", fit);
+    term.focus();
+    for (const f of later) f();
+    later = null;
+  }
+  if (typeof Terminal === "function") setup();
+  else
+    document.addEventListener(
+      "load",
+      function (e) {
+        if (e.target.id === "xterm") setup();
+      },
+      true
+    );
 
   // The terminal takes keys at once; the program starts once its file has loaded (the
   // keys typed meanwhile wait for it, as keys typed ahead do).
-  const program = document.getElementById("program");
-  if (typeof createThreadfind === "function") {
-    start();
-  } else {
+  if (!loaded) {
     say("Loading threadfind\u2026");
     early = [];
     program.addEventListener("load", function () {

@@ -46,7 +46,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // The screen a terminal of 80x25 shows once the transcript of a piped run is on it, each
 // reply echoed after its prompt as a terminal echoes what is typed. The piped run ends at the
 // end of its input, whose line end after the last prompt the screen has not seen yet.
-function termscreen(piped, replies) {
+function termscreen(piped, replies, rows = ROWS) {
   let t = "";
   let rest = piped;
   for (const reply of replies) {
@@ -59,8 +59,8 @@ function termscreen(piped, replies) {
   if (t.endsWith("\n")) t = t.slice(0, -1);
   const lines = t.split("\n").map((l) => l.trimEnd());
   for (const l of lines) if (l.length > COLS) throw new Error(`a line wider than the screen: ${l}`);
-  const shown = lines.slice(-ROWS);
-  while (shown.length < ROWS) shown.push("");
+  const shown = lines.slice(-rows);
+  while (shown.length < rows) shown.push("");
   return shown;
 }
 
@@ -105,6 +105,14 @@ async function open(opts = {}) {
   const page = await ctx.newPage();
   const tab = { page, ctx, asked: [], errors: [] };
   await page.setViewport(opts.viewport || { width: 1000, height: 800 });
+  if (opts.media) {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setEmulatedMedia", { features: opts.media });
+  }
+  if (opts.fontsize) {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Page.setFontSizes", { fontSizes: { standard: opts.fontsize, fixed: opts.fontsize } });
+  }
   await page.setRequestInterception(true);
   page.on("request", (r) => {
     const url = r.url();
@@ -114,6 +122,8 @@ async function open(opts = {}) {
       tab.held = r;
       return undefined;
     }
+    // With opts.slow, the files named come late, as over a slow network.
+    if (opts.slow && opts.slow.some((f) => url === pageurl + f)) return void setTimeout(() => r.continue(), 400);
     if (url.startsWith(pageurl) || url.startsWith("data:")) return r.continue();
     tab.asked.push(url);
     return r.abort();
@@ -219,15 +229,29 @@ async function menu(tab) {
   return waitscreen(tab.page, menuscreen(), "menu");
 }
 
-// Counts the bell's flashes of the screen from now on.
+// Notes from now on when each of the bell's flashes of the screen starts (window.tfflashes, in
+// ms), and whether the frame's gentler sign has shown (window.tfbell).
 async function countflashes(page) {
   await page.evaluate(() => {
-    window.tfflashes = 0;
+    window.tfflashes = [];
+    window.tfbell = false;
     const el = document.getElementById("screen");
+    let was = false;
     new MutationObserver(() => {
-      if (el.classList.contains("flash")) ++window.tfflashes;
-    }).observe(el, { attributes: true, attributeFilter: ["class"] });
+      const now = getComputedStyle(el).filter !== "none";
+      if (now && !was) window.tfflashes.push(performance.now());
+      was = now;
+      if (el.classList.contains("bell")) window.tfbell = true;
+    }).observe(el, { attributes: true, attributeFilter: ["class", "style"] });
   });
+}
+
+// Waits until the page has shown `n` flashes, then a moment more for any that should not come.
+async function flashesafter(page, n) {
+  const end = Date.now() + WAIT;
+  while ((await page.evaluate(() => window.tfflashes.length)) < n && Date.now() < end) await sleep(POLL);
+  await sleep(600);
+  return page.evaluate(() => window.tfflashes);
 }
 
 // The geometry of the terminal's cells on the page, in CSS pixels.
@@ -242,7 +266,7 @@ function near(px, want, tol) {
   return px.every((v, i) => Math.abs(v - want[i]) <= tol);
 }
 
-const GREEN = [0x00, 0xaa, 0x00];
+const GREEN = [0x00, 0x7a, 0x00];
 const BRIGHTYELLOW = [0xff, 0xff, 0x55];
 
 // Counts the pixels of a cell range that are near a colour.
@@ -373,6 +397,499 @@ async function pagebasics(tab) {
   }
 }
 
+// ---- The page's own look and behaviour: sizes, keys, focus, colours, bell, screen readers ----
+
+const PHONE = { isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
+const MINCOLS = 52; // the longest line of the menu and of a listing of the shipped table
+
+// What the page's terminal and keys measure, in CSS pixels.
+async function layout(page) {
+  return page.evaluate(() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    const rows = [...document.querySelectorAll(".xterm-rows > div")];
+    const prompts = rows.filter((d) => d.textContent.startsWith("(A,B,C,D,M,Q) ?"));
+    return {
+      inner: window.innerWidth,
+      innerh: window.innerHeight,
+      scroll: document.documentElement.scrollWidth,
+      scrolly: window.scrollY,
+      term: box(document.querySelector(".xterm-screen")),
+      frame: box(document.getElementById("screen")),
+      room: document.getElementById("room").clientWidth,
+      font: parseFloat(getComputedStyle(document.querySelector(".xterm-rows")).fontSize),
+      rem: parseFloat(getComputedStyle(document.documentElement).fontSize),
+      // A run of cells drawn in one piece gives the cells' width.
+      cols: (() => {
+        const run = rows[0].querySelector("span") || rows[0];
+        const w = run.getBoundingClientRect().width / run.textContent.length;
+        return Math.round(document.querySelector(".xterm-screen").getBoundingClientRect().width / w);
+      })(),
+      rows: rows.length,
+      prompt: prompts.length ? box(prompts[prompts.length - 1]) : null,
+      keys: [...document.querySelectorAll("#keys button")]
+        .filter((b) => b.offsetParent !== null)
+        .map((b) => ({ name: b.textContent.trim(), ...box(b) })),
+    };
+  });
+}
+
+async function tapkey(page, name) {
+  for (const k of await page.$$("#keys button")) {
+    const ok = await k.evaluate((e, n) => e.offsetParent !== null && e.textContent.trim() === n, name);
+    if (ok) return k.tap();
+  }
+  throw new Error(`no on-screen key "${name}" shown`);
+}
+
+// The piped transcript's lines as a terminal of `rows` shows them, from the first line on.
+function termlines(piped, replies) {
+  return termscreen(piped, replies, 10000).filter((l, i, all) => all.slice(i).some((m) => m !== ""));
+}
+
+// One swipe of a finger over the terminal, by dy pixels (down shows earlier lines).
+async function swipe(page, geo, dy) {
+  const x = geo.left + geo.width / 2;
+  const y0 = dy > 0 ? geo.top + 10 : geo.bottom - 10;
+  await page.touchscreen.touchStart(x, y0);
+  for (let i = 1; i <= 8; ++i) await page.touchscreen.touchMove(x, y0 + (dy * i) / 8);
+  await page.touchscreen.touchEnd();
+}
+
+const PHONES = [
+  [320, 568],
+  [360, 740],
+  [375, 667],
+  [390, 844],
+  [412, 915],
+  [430, 932],
+];
+
+// Each phone size upright, and held sideways after it was opened upright (a rotation).
+const SIZES = [
+  ...PHONES.map(([w, h]) => ({ w, h, name: `${w}x${h} upright` })),
+  ...PHONES.map(([w, h]) => ({ w: h, h: w, turned: true, name: `${h}x${w} sideways, turned from upright` })),
+];
+
+function checkfit(l, c) {
+  const bad = [];
+  if (l.scroll > l.inner) bad.push(`the page scrolls sideways: ${l.scroll} > ${l.inner}`);
+  if (l.frame.right > l.inner + 0.5 || l.frame.left < 0) bad.push(`the terminal's frame runs past the screen`);
+  if (l.term.right > l.frame.right + 0.5) bad.push(`the terminal runs past its frame: ${l.term.right} > ${l.frame.right}`);
+  if (l.cols < MINCOLS || l.cols > COLS) bad.push(`${l.cols} columns`);
+  if (l.rows > ROWS) bad.push(`${l.rows} rows`);
+  const cell = l.term.width / l.cols;
+  if (l.cols < COLS && l.term.width + cell <= l.room - 2) bad.push(`room for more than ${l.cols} columns`);
+  if (c.w >= 360 && l.font < 11) bad.push(`a font of ${l.font} px`);
+  if (l.font > l.rem) bad.push(`a font of ${l.font} px above 1rem`);
+  // A font below 1rem is as large as 52 columns allow: they fill the room.
+  if (l.font < l.rem && (l.cols !== MINCOLS || l.term.width < 0.98 * (l.room - 2)))
+    bad.push(`a font of ${l.font} px with ${l.cols} columns ${l.term.width} px wide in ${l.room} px`);
+  if (!c.turned && l.rows !== ROWS) bad.push(`${l.rows} rows upright`);
+  for (const k of l.keys)
+    if (k.width < 44 || k.height < 44) bad.push(`the key ${k.name} is ${k.width}x${k.height}`);
+  // The prompt line and every key on the screen at once, the page unscrolled.
+  if (l.scrolly !== 0) bad.push(`the page scrolled to ${l.scrolly}`);
+  if (!l.prompt || l.prompt.bottom > l.innerh) bad.push(`the prompt line is off the screen`);
+  for (const k of l.keys)
+    if (k.top < 0 || k.bottom > l.innerh) bad.push(`the key ${k.name} is off the screen (${k.top}-${k.bottom})`);
+  return bad;
+}
+
+const LONG = { pipe: "d1.5\n\n", replies: ["1.5", ""], taps: ["D", "1", ".", "5", "Enter", "Enter"] };
+
+const SIZECASES = SIZES.map((c) => [
+  `a phone at ${c.name}: the terminal fits, keys of 44 px, a long listing read whole`,
+  async () => {
+    const up = c.turned ? { width: c.h, height: c.w } : { width: c.w, height: c.h };
+    const tab = await open({ viewport: { ...up, ...PHONE } });
+    const { page } = tab;
+    await waitfor(page, (r) => r.some((l) => l.startsWith(PROMPT.trimEnd())), "menu");
+    if (c.turned) await page.setViewport({ width: c.w, height: c.h, ...PHONE });
+    // A rotation is followed by a re-fit: the checks hold once it is done.
+    let l;
+    const end = Date.now() + WAIT;
+    for (;;) {
+      l = await layout(page);
+      if (checkfit(l, c).length === 0 || Date.now() > end) break;
+      await sleep(POLL);
+    }
+    const bad = checkfit(l, c);
+    console.log(`  ${c.w}x${c.h}: font ${l.font} px, ${l.cols}x${l.rows}, terminal ${Math.round(l.term.width)} px ` +
+                `in ${l.room} px, keys ${Math.min(...l.keys.map((k) => k.width)).toFixed(1)}x` +
+                `${Math.min(...l.keys.map((k) => k.height)).toFixed(1)} px`);
+    if (bad.length) throw new Error(bad.join("; "));
+    // The number pad fits as the menu's keys do.
+    await tapkey(page, "D");
+    await waitfor(page, (r) => r.some((x) => x.startsWith("Thread pitch")), "value prompt");
+    const pad = checkfit(await layout(page), c);
+    if (pad.length) throw new Error(`with the number pad: ${pad.join("; ")}`);
+    for (const k of LONG.taps.slice(1)) await tapkey(page, k);
+    const piped = linuxrun(linux, datadir, LONG.pipe).out;
+    const all = termlines(piped, LONG.replies);
+    // The listing (37 threads or more) is longer than the screen: only its end is in sight.
+    if (all.filter((x) => /^\s*\d+: /.test(x)).length < 37) throw new Error("the long listing is short");
+    // No line wraps: the screen shows the transcript's last lines as they are.
+    await waitscreen(page, termscreen(piped, LONG.replies, l.rows), "the long listing's end");
+    // And the finger scrolls the terminal back to the listing's first lines.
+    const geo = (await layout(page)).term;
+    const top = all.slice(0, l.rows);
+    for (let i = 0; i < 20 && (await rows(page)).join("\n") !== top.join("\n"); ++i) await swipe(page, geo, geo.height * 0.6);
+    await waitscreen(page, top, "the start of the transcript after swipes");
+    if ((await page.evaluate(() => window.scrollY)) !== 0 && c.turned) throw new Error("the page scrolled, not the terminal");
+    await close(tab);
+  },
+]);
+
+const MENUKEYS = ["A", "B", "C", "D", "M", "Q", "Esc", "Enter"];
+const PADKEYS = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", ".", "-", "e", "\u232b", "Esc", "Enter"];
+
+// Each shown key's visible text, and whether its accessible name holds it (a key that shows
+// a sign for a word, as Backspace does, is named by the word).
+async function shownkeys(page) {
+  const out = [];
+  for (const b of await page.$$("#keys button")) {
+    const text = await b.evaluate((e) => (e.offsetParent === null ? null : e.textContent.trim()));
+    if (text === null) continue;
+    const ax = await page.accessibility.snapshot({ root: b, interestingOnly: false });
+    const name = ax ? ax.name : "";
+    const word = /[\p{L}\p{N}]/u.test(text);
+    if (word ? !name.toLowerCase().includes(text.toLowerCase()) : name === "")
+      throw new Error(`the key "${text}" is named "${name}"`);
+    out.push(text);
+  }
+  return out;
+}
+
+const PADS = [
+  {
+    name: "A 0.255, Backspace, Enter, Enter",
+    taps: ["A", "0", ".", "2", "5", "5", "\u232b", "Enter", "Enter"],
+    pipe: "a0.25\n\n",
+    replies: ["0.25", ""],
+    holds: "1/4",
+  },
+  {
+    name: "B 6e0 Enter, -1 Enter",
+    taps: ["B", "6", "e", "0", "Enter", "-", "1", "Enter"],
+    pipe: "b6e0\n-1\n",
+    replies: ["6e0", "-1"],
+    holds: "Name, diam",
+  },
+];
+
+const PADCASES = PADS.map((c) => [
+  `the page's number pad at a value prompt, without the system keyboard: ${c.name}`,
+  async () => {
+    const want = expect(c);
+    const tab = await open({ viewport: { width: 360, height: 740, ...PHONE } });
+    const { page } = tab;
+    await menu(tab);
+    if ((await shownkeys(page)).join(" ") !== MENUKEYS.join(" "))
+      throw new Error(`the menu's keys are ${(await shownkeys(page)).join(" ")}`);
+    // The system keyboard is down (nothing has the focus) and stays down while keys are tapped.
+    await page.evaluate(() => document.activeElement.blur());
+    const area = ".xterm-helper-textarea";
+    await tapkey(page, c.taps[0]);
+    await waitfor(page, (r) => r.some((l) => l.startsWith("Thread")), "value prompt");
+    const pad = await shownkeys(page);
+    if (pad.join(" ") !== PADKEYS.join(" ")) throw new Error(`the number pad's keys are ${pad.join(" ")}`);
+    const mode = await page.$eval(area, (t) => t.getAttribute("inputmode"));
+    if (mode === "decimal" || mode === "numeric") throw new Error(`the system keyboard is asked for as ${mode}`);
+    for (const k of c.taps.slice(1)) await tapkey(page, k);
+    await waitscreen(page, want, "the search by taps");
+    if (await page.$eval(area, (t) => t === document.activeElement)) throw new Error("a tap on a key brought the keyboard");
+    if ((await shownkeys(page)).join(" ") !== MENUKEYS.join(" ")) throw new Error("the menu's keys are not back");
+    // A tap on the terminal brings the system keyboard (the terminal takes the focus).
+    await page.tap("#screen");
+    if (!(await page.$eval(area, (t) => t === document.activeElement))) throw new Error("a tap on the terminal left it unfocused");
+    await close(tab);
+  },
+]);
+
+// The pixels that differ between two screenshots in a band around a box (a focus ring's place).
+function ringpixels(a, b, r) {
+  let n = 0;
+  let all = 0;
+  const x0 = Math.floor(r.left) - 5;
+  const x1 = Math.ceil(r.right) + 5;
+  const y0 = Math.floor(r.top) - 5;
+  const y1 = Math.ceil(r.bottom) + 5;
+  for (let y = y0; y < y1; ++y)
+    for (let x = x0; x < x1; ++x) {
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) continue;
+      if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
+      ++all;
+      if (!near(a.at(x, y), b.at(x, y), 40)) ++n;
+    }
+  return { n, all };
+}
+
+// WCAG's relative luminance and contrast of two colours.
+function luminance([r, g, b]) {
+  const lin = (c) => ((c /= 255) <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+function contrast(a, b) {
+  const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+  return (x + 0.05) / (y + 0.05);
+}
+
+// The commonest colour of a cell range (its ground) and the colour that stands out most on it.
+function inks(img, geo, row, col0, col1) {
+  const count = new Map();
+  const px = [];
+  for (let y = Math.ceil(geo.y + row * geo.h); y < Math.floor(geo.y + (row + 1) * geo.h); ++y)
+    for (let x = Math.ceil(geo.x + col0 * geo.w); x < Math.floor(geo.x + col1 * geo.w); ++x) {
+      const p = img.at(x, y).slice(0, 3);
+      px.push(p);
+      count.set(p.join(), (count.get(p.join()) || 0) + 1);
+    }
+  const ground = [...count.entries()].sort((p, q) => q[1] - p[1])[0][0].split(",").map(Number);
+  let ink = ground;
+  for (const p of px) if (contrast(p, ground) > contrast(ink, ground)) ink = p;
+  return { ground, ink, ratio: contrast(ink, ground) };
+}
+
+const ZOOMS = [
+  { name: "a browser font of 24 px", viewport: { width: 1400, height: 1000 }, fontsize: 24, font: 24, key: 66 },
+  { name: "200 % zoom of 1000x800", viewport: { width: 500, height: 400, deviceScaleFactor: 2 }, font: 15.2, key: 44 },
+];
+
+const BELLS = [
+  { name: "flashes, at most 3 in any second while a key is held", motion: "no-preference" },
+  { name: "no flash where less motion is asked for, the frame lights up", motion: "reduce" },
+];
+
+const SHIFTS = [
+  { name: "a desktop", viewport: { width: 1000, height: 800 } },
+  { name: "a phone", viewport: { width: 360, height: 740, ...PHONE } },
+];
+
+const PAGECASES = [
+  ...SIZECASES,
+  ...PADCASES,
+  [
+    "Tab and Shift+Tab leave the terminal, Tab is no key of the program's, every control shows a ring",
+    async () => {
+      const tab = await open({ viewport: { width: 1000, height: 1600 } });
+      const { page } = tab;
+      const fresh = await menu(tab);
+      const focused = () =>
+        page.evaluate(() => {
+          const e = document.activeElement;
+          if (!e || e === document.body) return "body";
+          if (e.classList.contains("xterm-helper-textarea")) return "terminal";
+          return e.id || e.getAttribute("href") || e.textContent.trim();
+        });
+      if ((await focused()) !== "terminal") throw new Error(`the page opens with the focus on ${await focused()}`);
+      await page.keyboard.press("Tab");
+      if ((await focused()) !== "A") throw new Error(`Tab from the terminal went to ${await focused()}`);
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("Tab");
+      const back = await focused();
+      await page.keyboard.press("Tab");
+      const out = await focused();
+      await page.keyboard.up("Shift");
+      if (back !== "terminal") throw new Error(`Shift+Tab from the first key went to ${back}`);
+      if (out === "terminal") throw new Error("Shift+Tab cannot leave the terminal");
+      await sleep(300);
+      await waitscreen(page, fresh, "the menu untouched by Tab");
+      // Each stop of Tab from the terminal on shows a ring that the page without focus lacks.
+      await page.evaluate(() => document.activeElement.blur());
+      const plain = decode(await page.screenshot());
+      await page.click("#screen");
+      const seen = [];
+      for (let i = 0; i < 40; ++i) {
+        const at = await focused();
+        if (at === "body" || (i > 0 && at === "terminal")) break;
+        seen.push(at);
+        const r = await page.evaluate(() => {
+          let e = document.activeElement;
+          if (e.classList.contains("xterm-helper-textarea")) e = document.getElementById("screen");
+          if (e.id === "table") e = e.closest("label");
+          const b = e.getBoundingClientRect();
+          return { left: b.left, top: b.top, right: b.right, bottom: b.bottom };
+        });
+        const ring = ringpixels(plain, decode(await page.screenshot()), r);
+        if (ring.n < ring.all / 4) throw new Error(`no focus ring on ${at}: ${ring.n}/${ring.all} pixels changed`);
+        await page.keyboard.press("Tab");
+      }
+      for (const want of ["terminal", ...MENUKEYS, "table", "threadfind.txt", "README.md", "LICENSE"])
+        if (!seen.includes(want)) throw new Error(`Tab never reached ${want}: ${seen.join(", ")}`);
+      // A key pressed from the keyboard that goes with its set leaves the focus on the new set.
+      await page.focus('#keys button[data-key="A"]');
+      await page.keyboard.press("Space");
+      await waitfor(page, (r) => r.some((l) => l.startsWith("Thread diameter")), "value prompt");
+      await page.waitForFunction(() => document.getElementById("keys").dataset.mode === "value");
+      if ((await focused()) !== "1") throw new Error(`the focus went to ${await focused()} with the number pad`);
+      await close(tab);
+    },
+  ],
+  [
+    "the colours as drawn: bright yellow on green at a contrast of 4.5:1 or more",
+    async () => {
+      const tab = await open();
+      const { page } = tab;
+      const want = await menu(tab);
+      await sleep(700); // past the cursor's blink, which is on no text row
+      const img = decode(await page.screenshot());
+      const geo = await cells(page);
+      for (let row = 0; row < 6; ++row) {
+        const c = inks(img, geo, row, 0, want[row].length);
+        const [r, g, b] = c.ground;
+        const [R, G, B] = c.ink;
+        if (!(g > 2 * r + 40 && g > 2 * b + 40)) throw new Error(`row ${row}'s ground is not green: ${c.ground}`);
+        if (!(R > 200 && G > 200 && B < 160)) throw new Error(`row ${row}'s text is not yellow: ${c.ink}`);
+        if (c.ratio < 4.5) throw new Error(`row ${row}: contrast ${c.ratio.toFixed(2)}:1 (${c.ink} on ${c.ground})`);
+        if (row === 0) console.log(`  contrast ${c.ratio.toFixed(2)}:1, ${c.ink} on ${c.ground}`);
+      }
+      await close(tab);
+    },
+  ],
+  ...ZOOMS.map((c) => [
+    `sizes follow the reader's font and zoom: ${c.name}`,
+    async () => {
+      const tab = await open({ viewport: c.viewport, fontsize: c.fontsize });
+      const { page } = tab;
+      await waitfor(page, (r) => r.some((l) => l.startsWith(PROMPT.trimEnd())), "menu");
+      const l = await layout(page);
+      console.log(`  ${c.name}: font ${l.font} px, ${l.cols}x${l.rows}, keys ${Math.min(...l.keys.map((k) => k.height))} px`);
+      if (l.font < c.font) throw new Error(`a terminal font of ${l.font} px, not ${c.font}`);
+      if (l.cols < MINCOLS || l.scroll > l.inner) throw new Error(`${l.cols} columns, ${l.scroll} px wide`);
+      for (const k of l.keys) if (k.height < c.key || k.width < c.key) throw new Error(`the key ${k.name} is ${k.width}x${k.height}`);
+      await close(tab);
+    },
+  ]),
+  ...BELLS.map((c) => [
+    `the bell: ${c.name}`,
+    async () => {
+      const tab = await open({ media: [{ name: "prefers-reduced-motion", value: c.motion }] });
+      const { page } = tab;
+      await menu(tab);
+      const fresh = termscreen(linuxrun(linux, datadir, "x".repeat(18)).out, []);
+      await countflashes(page);
+      // A held key: a bell every 80 ms for a second and a half.
+      for (let i = 0; i < 18; ++i) {
+        await page.keyboard.press("x");
+        await sleep(80);
+      }
+      await waitscreen(page, fresh, "the menu after the bells");
+      const times = await flashesafter(page, c.motion === "reduce" ? 1 : 4);
+      if (c.motion === "reduce") {
+        if (times.length) throw new Error(`${times.length} flashes where less motion is asked for`);
+        if (!(await page.evaluate(() => window.tfbell))) throw new Error("no sign of the bell");
+      } else {
+        if (times.length < 4) throw new Error(`only ${times.length} flashes for 18 bells over 1.4 s`);
+        for (let i = 0; i + 3 < times.length; ++i)
+          if (times[i + 3] - times[i] < 1000) throw new Error(`4 flashes in ${Math.round(times[i + 3] - times[i])} ms`);
+      }
+      await close(tab);
+    },
+  ]),
+  [
+    "forced colours: no stray text on the screen, and the cursor shows",
+    async () => {
+      const tab = await open({ media: [{ name: "forced-colors", value: "active" }] });
+      const { page } = tab;
+      const want = await menu(tab);
+      const geo = await cells(page);
+      const prompt = want.findIndex((l) => l.startsWith(PROMPT.trimEnd()));
+      let cursor = null;
+      for (let i = 0; i < 4 && !cursor; ++i) {
+        const img = decode(await page.screenshot());
+        // Rows with no text are all ground; the text rows show their text and nothing over it.
+        const blank = inks(img, geo, 15, 0, COLS);
+        if (blank.ratio > 1.05) throw new Error(`stray marks on an empty row: ${blank.ink} on ${blank.ground}`);
+        for (let row = 0; row < 6; ++row) {
+          const tail = inks(img, geo, row, want[row].length + 1, COLS);
+          if (tail.ratio > 1.05) throw new Error(`stray marks after row ${row}'s text: ${tail.ink}`);
+          if (inks(img, geo, row, 0, want[row].length).ratio < 4.5) throw new Error(`row ${row}'s text is faint`);
+        }
+        const at = PROMPT.length;
+        const c = census(img, geo, prompt, at, at + 1, blank.ground);
+        if (c.n < c.all / 2) cursor = c;
+        else await sleep(350);
+      }
+      if (!cursor) throw new Error("no cursor in four looks");
+      await close(tab);
+    },
+  ],
+  [
+    "each listing reaches screen readers whole, and the next key leaves it",
+    async () => {
+      const tab = await open();
+      const { page } = tab;
+      await menu(tab);
+      const piped = linuxrun(linux, datadir, LONG.pipe + "m").out;
+      const all = termlines(piped, LONG.replies).map((l) => l.trimEnd()).filter((l) => l !== "");
+      const head = all.findIndex((l) => l.startsWith("Name, diam"));
+      const listing = all.slice(head, all.indexOf(PROMPT.trimEnd(), head) + 1);
+      const menulines = all.slice(0, all.indexOf(PROMPT.trimEnd()) + 1);
+      const blocks = () =>
+        page.evaluate(() => {
+          const log = document.getElementById("said");
+          if (log.getAttribute("role") !== "log" && log.getAttribute("aria-live") !== "polite") return null;
+          return [...log.children].map((b) => [...b.children].map((l) => l.textContent.trimEnd()));
+        });
+      await keys(page, ["d", "1.5", "<Enter>", "<Enter>"]);
+      const has = (bs, want) => bs && bs.some((b) => b.join("\n") === want.join("\n"));
+      const end = Date.now() + WAIT;
+      while (!has(await blocks(), listing)) {
+        if (Date.now() > end) throw new Error(`no block of the whole listing:\n${JSON.stringify(await blocks(), null, 1)}`);
+        await sleep(POLL);
+      }
+      if (listing.length < 39) throw new Error("the listing compared is short");
+      if (!has(await blocks(), menulines)) throw new Error("the first menu is not in the log");
+      // No other live region says the output again (in pieces, as the terminal's own would).
+      // The terminal's own fills its region about a second after the output: looked at for 2 s.
+      const speakers = () =>
+        page.evaluate(() =>
+          [...document.querySelectorAll("[aria-live], [role=log], [role=alert], [role=status]")]
+            .filter((e) => e.id !== "said" && e.id !== "status" && e.getAttribute("aria-live") !== "off")
+            .filter((e) => e.textContent.trim() !== "")
+            .map((e) => `${e.className}: ${e.textContent.slice(0, 40)}`)
+        );
+      for (let t = Date.now() + 2000, others = []; Date.now() < t; await sleep(100))
+        if ((others = await speakers()).length) throw new Error(`other live regions speak: ${others.join(" | ")}`);
+      await keys(page, ["m"]);
+      while (!((await blocks()).slice(-1)[0].join("\n") === menulines.join("\n"))) {
+        if (Date.now() > end) throw new Error(`no menu after the listing:\n${JSON.stringify(await blocks(), null, 1)}`);
+        await sleep(POLL);
+      }
+      if (!has(await blocks(), listing)) throw new Error("the next key wiped the listing");
+      await close(tab);
+    },
+  ],
+  ...SHIFTS.map((c) => [
+    `the terminal's place is kept before it is drawn: layout shift under 0.1 on ${c.name}`,
+    async () => {
+      // The terminal library and the program come late, as over a slow network: the page has
+      // been drawn without them first.
+      const tab = await open({ viewport: c.viewport, slow: ["xterm.js", "threadfind.js"] });
+      const { page } = tab;
+      await waitfor(page, (r) => r.some((l) => l.startsWith(PROMPT.trimEnd())), "menu");
+      const shift = await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            let sum = 0;
+            new PerformanceObserver((list) => {
+              for (const e of list.getEntries()) if (!e.hadRecentInput) sum += e.value;
+            }).observe({ type: "layout-shift", buffered: true });
+            setTimeout(() => resolve(sum), 300);
+          })
+      );
+      const painted = await page.evaluate(() => performance.getEntriesByType("paint").length);
+      console.log(`  layout shift ${shift.toFixed(4)} (${painted} paints before the terminal)`);
+      if (!painted) throw new Error("the page was not drawn before the terminal came");
+      if (shift >= 0.1) throw new Error(`cumulative layout shift ${shift.toFixed(3)}`);
+      await close(tab);
+    },
+  ]),
+];
+
 const CASES = [
   [
     "the first screen: the menu in bright yellow on green, for screen readers too",
@@ -420,7 +937,7 @@ const CASES = [
       await keys(tab.page, c.tokens);
       await waitscreen(tab.page, want, "screen of the Linux build");
       if (c.flashes) {
-        const n = await tab.page.evaluate(() => window.tfflashes);
+        const n = (await flashesafter(tab.page, c.flashes)).length;
         if (n !== c.flashes) throw new Error(`${n} flashes of the bell, not ${c.flashes}`);
       }
       if (c.holds === "1/4") {
@@ -576,54 +1093,7 @@ const CASES = [
       fs.rmSync(dir, { recursive: true });
     },
   ],
-  [
-    "a 360x740 touch screen: the terminal fits, the on-screen keys work by taps",
-    async () => {
-      const c = SEARCHES[0];
-      const want = expect(c);
-      const tab = await open({
-        viewport: { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 1 },
-      });
-      const { page } = tab;
-      await menu(tab);
-      // Measured against the screen's own width: a phone widens its layout to what is wider.
-      const fit = await page.evaluate(() => ({
-        scroll: document.documentElement.scrollWidth,
-        right: document.querySelector(".xterm-screen").getBoundingClientRect().right,
-      }));
-      fit.inner = page.viewport().width;
-      if (fit.scroll > fit.inner) throw new Error(`sideways scrolling: ${fit.scroll} > ${fit.inner}`);
-      if (fit.right > fit.inner) throw new Error(`the terminal runs past the screen: ${fit.right}`);
-      const names = await page.$$eval("#keys button", (bs) =>
-        bs.map((b) => b.getAttribute("aria-label") || b.textContent.trim())
-      );
-      const wantnames = ["A", "B", "C", "D", "M", "Q", "Enter", "Escape", "Backspace"];
-      if (names.join(",") !== wantnames.join(","))
-        throw new Error(`on-screen keys named ${names.join(",")}`);
-      const tap = async (name) => {
-        const b = await page.$(`#keys button[aria-label="${name}"], #keys button[data-key="${name}"]`);
-        await b.tap();
-      };
-      const mode = () => page.$eval(".xterm-helper-textarea", (t) => t.getAttribute("inputmode"));
-      await tap("A");
-      await waitfor(page, (r) => r.some((l) => l.startsWith("Thread diameter")), "value prompt");
-      if ((await mode()) !== "decimal") throw new Error(`a value prompt's input mode is ${await mode()}`);
-      await keys(page, ["0.255"]);
-      await tap("Backspace");
-      await tap("Enter");
-      await tap("Enter");
-      await waitscreen(page, want, "the search by taps");
-      if ((await mode()) === "decimal") throw new Error("the menu keeps the numeric keyboard");
-      const shot = path.join(outdir, "web-phone.png");
-      await page.screenshot({ path: shot });
-      console.log(`  screenshot: ${shot}`);
-      await tap("Escape");
-      await waitstatus(page, (s) => /ended/.test(s), "word of the end");
-      await page.tap("#screen");
-      await waitscreen(page, menuscreen(), "fresh menu after a tap");
-      await close(tab);
-    },
-  ],
+  ...PAGECASES,
 ];
 
 // Whether a screen shows that the program has taken a case's last key: the menu's prompt is
@@ -674,7 +1144,10 @@ async function main() {
       return;
     }
     fs.mkdirSync(outdir, { recursive: true });
+    // TF_BROWSER_ONLY: the cases whose names it matches, alone (for work on one of them).
+    const only = process.env.TF_BROWSER_ONLY ? new RegExp(process.env.TF_BROWSER_ONLY) : null;
     for (const [name, run] of CASES) {
+      if (only && !only.test(name)) continue;
       try {
         await run();
         ++passed;
