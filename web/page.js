@@ -70,6 +70,8 @@
   let told = null; // { marker, x }: where the next telling for screen readers starts
   let term = null;
   let later = []; // see whenterm
+  let workerurl = null; // the program's worker script (see launch), made once; "" where none can be
+  let worker = null; // the current run's worker, or null
 
   // Where the program's file is here already, its instance is made before the terminal, so
   // that its WebAssembly compiles while the terminal is set up: it writes nothing before the
@@ -192,8 +194,17 @@
       },
     });
     run = mine;
-    const bytes = table ? table.bytes.slice() : null;
-    // Made at once, not in a later job: its WebAssembly starts to compile now.
+    launch(mine, table ? table.bytes.slice() : null);
+  }
+
+  function stopped(mine, why) {
+    if (run !== mine || !mine.live) return;
+    mine.drop();
+    say("threadfind stopped: " + why + ". Press any key or tap the screen to start it again.");
+  }
+
+  // The program on the page's own thread.
+  function inpage(mine, bytes) {
     let made;
     try {
       made = Promise.resolve(createThreadfind({ tfterm: mine.tfterm, tftable: bytes }));
@@ -201,9 +212,67 @@
       made = Promise.reject(e);
     }
     made.catch(function (e) {
-      if (run !== mine || !mine.live) return;
-      mine.drop();
-      say("threadfind stopped: " + e + ". Press any key or tap the screen to start it again.");
+      stopped(mine, e);
+    });
+  }
+
+  // The program runs in a worker of its own where the browser gives one, so that its start
+  // (its WebAssembly, its files, its first screen) takes nothing from the page's thread while
+  // the terminal is set up. A page opened from disk may fetch no second file, so the worker's
+  // script is made here: the program's factory is its own source text (it refers to nothing
+  // outside itself but the folder of its script, which a worker has no need of), and the
+  // worker's end of the adapter (termline.js) around it. Where no worker can be had, or one
+  // fails before it is heard from, the program runs on the page's thread.
+  function workerscript() {
+    if (workerurl !== null) return workerurl;
+    workerurl = "";
+    try {
+      const text =
+        "var _scriptDir;\nvar createThreadfind = " + createThreadfind.toString() + ";\n" +
+        // The program's end, as on the page (see the page's own handler below).
+        'self.addEventListener("unhandledrejection", function (e) {\n' +
+        '  if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();\n});\n' +
+        "(" + TermLine.workerside.toString() + ")(self, createThreadfind);\n";
+      workerurl = URL.createObjectURL(new Blob([text], { type: "text/javascript" }));
+    } catch (e) {
+      // no Blob URLs here: the page's thread it is
+    }
+    return workerurl;
+  }
+  function launch(mine, bytes) {
+    if (worker) worker.terminate();
+    worker = null;
+    const url = typeof Worker === "function" ? workerscript() : "";
+    let w = null;
+    try {
+      if (url) w = new Worker(url);
+    } catch (e) {
+      w = null;
+    }
+    screen.dataset.program = w ? "worker" : "page";
+    if (!w) {
+      inpage(mine, bytes);
+      loadterm();
+      return;
+    }
+    worker = w;
+    const end = TermLine.inworker(w, mine.tfterm, bytes);
+    end.started = loadterm;
+    end.failed = function (why) {
+      stopped(mine, why);
+    };
+    w.addEventListener("error", function (e) {
+      e.preventDefault();
+      w.terminate();
+      if (worker === w) worker = null;
+      if (run !== mine) return;
+      if (end.heard) {
+        stopped(mine, e.message || "its worker failed");
+        return;
+      }
+      screen.dataset.program = "page";
+      inpage(mine, bytes);
+      loadterm();
     });
   }
 
@@ -260,10 +329,27 @@
   screen.addEventListener("click", function () {
     if (!run || !run.live) start();
   });
+  // The bytes the terminal would send for a key pressed on the page: a character, Enter,
+  // Backspace or Escape; null for any other key, or one held with Ctrl, Alt or Meta.
+  function keybytes(e) {
+    if (e.altKey || e.ctrlKey || e.metaKey || e.isComposing) return null;
+    if ([...e.key].length === 1) return e.key;
+    return { Enter: "\r", Backspace: "\x7f", Escape: "\x1b" }[e.key] || null;
+  }
+
   document.addEventListener("keydown", function (e) {
+    // Keys typed before the terminal is there (its library runs a moment after this script)
+    // go where the terminal's would, in their order.
+    if (!term) {
+      const k = e.target === document.body ? keybytes(e) : null;
+      if (k === null) return;
+      e.preventDefault();
+      press(k);
+      return;
+    }
     // Keys that reach the page outside the terminal start an ended program too, but not the
     // keys that move between the page's controls.
-    if (!term || e.target === term.textarea || (run && run.live)) return;
+    if (e.target === term.textarea || (run && run.live)) return;
     if (e.key === "Tab" || e.key === "Shift" || e.altKey || e.ctrlKey || e.metaKey) return;
     if (e.target !== document.body) return;
     e.preventDefault();
@@ -350,8 +436,7 @@
     if (e.dataTransfer && e.dataTransfer.files.length > 0) load(e.dataTransfer.files[0]);
   });
 
-  // The terminal, once its library is here (it comes after this script, so that the program
-  // can start first).
+  // The terminal, once its library is here (see loadterm).
   function setup() {
     if (term) return;
     const first = plan();
@@ -410,15 +495,36 @@
     for (const f of later) f();
     later = null;
   }
-  if (typeof Terminal === "function") setup();
-  else
-    document.addEventListener(
-      "load",
-      function (e) {
-        if (e.target.id === "xterm") setup();
-      },
-      true
-    );
+
+  // The terminal library's script is run from here (its file is fetched from the start: the
+  // page's head preloads it), once the program's worker has started: running the library keeps
+  // the page's thread busy for a while, and a worker's start needs a turn of that thread. So it
+  // runs when the worker has said it is there, when no worker is to be had, or XTERMWAIT after
+  // this script at the latest, whichever comes first (keys typed meanwhile are kept: see the
+  // keydown handler).
+  const XTERMWAIT = 300;
+  let termasked = false;
+  function loadterm() {
+    if (termasked) return;
+    termasked = true;
+    if (typeof Terminal === "function") {
+      setup();
+      return;
+    }
+    const lib = document.createElement("script");
+    lib.src = "xterm.js";
+    // Set up in a job of its own: what the program's worker sent meanwhile is taken first, so
+    // that the terminal is opened with its first screen.
+    lib.addEventListener("load", function () {
+      setTimeout(setup, 0);
+    });
+    lib.addEventListener("error", function () {
+      say("xterm.js could not be loaded: the page's folder is incomplete.");
+    });
+    document.body.appendChild(lib);
+  }
+  setTimeout(loadterm, XTERMWAIT);
+  if (loaded && !worker) loadterm(); // the program is on the page's thread
 
   // The terminal takes keys at once; the program starts once its file has loaded (the
   // keys typed meanwhile wait for it, as keys typed ahead do).
@@ -433,6 +539,7 @@
     });
     program.addEventListener("error", function () {
       say("threadfind.js could not be loaded: the page's folder is incomplete.");
+      loadterm();
     });
   }
 })();

@@ -16,7 +16,7 @@ target_link_options(platform INTERFACE
   -sMODULARIZE
   -sEXPORT_NAME=createThreadfind
   -sEXIT_RUNTIME
-  -sENVIRONMENT=web,node
+  -sENVIRONMENT=web,worker,node
   -lnodefs.js
   "SHELL:--pre-js ${web_glue}/pre.js"
   "SHELL:--extern-post-js ${web_glue}/run.js"

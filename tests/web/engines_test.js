@@ -245,7 +245,8 @@ const QUARTER = { screen: "a0.25\n\n", replies: ["0.25", ""], holds: " 1/4 UNC "
 const MENU = { screen: "", holds: PROMPT };
 
 const CASES = [
-  { name: "the first screen: the menu", steps: [MENU, { axe: "the first screen" }] },
+  { name: "the first screen: the menu, from the program in a worker of its own",
+    steps: [MENU, { program: "worker" }, { axe: "the first screen" }] },
   { name: "a search by typing: A 0.25 Enter Enter", steps: ["a", "0.25", "<Enter>", "<Enter>", QUARTER] },
   {
     name: "a search by typing, the reply edited: B 7 Backspace 6 Enter 0.5 Enter",
@@ -367,6 +368,11 @@ async function step(tab, s, env) {
     return tab.type(s);
   }
   if (s.axe) return runaxe(tab, s.axe);
+  if (s.program) {
+    const where = await tab.run(() => document.getElementById("screen").dataset.program);
+    if (where !== s.program) throw new Error(`the program runs in the ${where}, not in a ${s.program}`);
+    return undefined;
+  }
   if (s.prompt) return waitrows(tab, (r) => r.some((l) => l.startsWith(PROMPT)), "menu's prompt");
   if (s.status) {
     const end = Date.now() + WAIT;
@@ -377,8 +383,8 @@ async function step(tab, s, env) {
       await sleep(POLL);
     }
   }
-  // The Linux build's screen, on as many rows as the page's terminal has.
-  const nrows = (await tab.run(domrows)).length;
+  // The Linux build's screen, on as many rows as the page's terminal has, once it has them.
+  const nrows = (await waitrows(tab, (r) => r.length > 0, "terminal")).length;
   const want = termscreen(linuxrun(env.linux, env.dir, s.screen).out, s.replies || [], nrows);
   if (!want.some((l) => l.includes(s.holds)))
     throw new Error(`the Linux build's screen lacks "${s.holds}":\n${numbered(want)}`);

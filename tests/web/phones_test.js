@@ -76,7 +76,7 @@ async function waitrows(page, ok, what) {
 // The page's screen equals the Linux build's for the same input on as many rows as it has: a
 // line the terminal wrapped would take two rows.
 async function sameas(page, env, piped, replies, holds) {
-  const nrows = (await page.evaluate(domrows)).length;
+  const nrows = (await waitrows(page, (r) => r.length > 0, "terminal")).length;
   const want = termscreen(linuxrun(env.linux, env.dir, piped).out, replies, nrows);
   if (!want.some((l) => l.includes(holds)))
     throw new Error(`the Linux build's screen lacks "${holds}":\n${numbered(want)}`);

@@ -43,29 +43,74 @@ function typist(ahead, at) {
       const presses = [].concat(at[waits++] || []);
       queueMicrotask(() => { for (const p of presses) a.key(p); });
     },
-    exit: (code) => { page.exits.push(code); },
+    exit: (code) => { page.exits.push(code); told(); },
   });
+  let told;
+  page.ended = new Promise((resolve) => { told = resolve; });
   for (const p of [].concat(ahead || [])) a.key(p);
   page.adapter = a;
   page.text = decode;
   return page;
 }
 
+// How the program reaches the adapter: directly, as on the page's thread, or from the other
+// end of the two-thread bridge (workerside and inworker) over a MessageChannel, whose messages
+// cross as between a page and its worker. Runs factory({ tfterm, tftable }) on the adapter's
+// program side `tfterm` and resolves once the promise it returns has, and `ended` if given.
+const WAYS = ["on the page's thread", "from a worker"];
+async function across(way, tfterm, factory, ended) {
+  if (way === WAYS[0]) return Promise.all([factory({ tfterm, tftable: null }), ended]);
+  const { port1, port2 } = new MessageChannel();
+  let done;
+  const finished = new Promise((resolve, reject) => { done = { resolve, reject }; });
+  TermLine.workerside(port2, (m) => Promise.resolve(factory(m)).then(done.resolve, done.reject));
+  const end = TermLine.inworker(port1, tfterm, null);
+  end.failed = done.reject;
+  // The page's end hears that the worker's is there before the program's first wait.
+  let told = 0;
+  end.started = () => ++told;
+  const wait = tfterm.wait;
+  tfterm.wait = (keymode) => {
+    assert.equal(told, 1, "the worker's end told it was there, once, before the first wait");
+    return wait(keymode);
+  };
+  // The ports alone keep nothing running: a run that never ends fails here instead.
+  port1.unref();
+  port2.unref();
+  const guard = setTimeout(() => done.reject(new Error("the run across the bridge did not end")), 10000);
+  try {
+    return await Promise.all([finished, ended]);
+  } finally {
+    clearTimeout(guard);
+    port1.close();
+    port2.close();
+  }
+}
+
 // The program's side in a few lines: for each wait of `waits` ("k" a menu key, "l" a reply
 // line) it writes its prompt, waits, and takes what the wait made ready: the whole queue after
-// a key wait (one key), up to the line feed after a line wait.
-async function play(row) {
+// a key wait (one key), up to the line feed after a line wait (or fewer bytes, where the row
+// says so, leaving the rest for the next read). On the page's thread each wait
+// is done within the promise jobs of the key that met it.
+async function play(row, way) {
   const page = typist(row.ahead, row.at || []);
-  const t = page.adapter.tfterm;
   const reads = [];
-  for (const [i, m] of [...row.waits].entries()) {
-    for (const b of Buffer.from((row.prompts || [])[i] || "", "utf8")) t.output(b);
-    const w = t.wait(m === "k");
-    assert.ok(await settled(w), "wait " + i + " (" + m + ") is still waiting");
-    const got = [];
-    for (let b = t.input(); b !== null; b = m === "k" || b !== LF ? t.input() : null) got.push(b);
-    reads.push(Buffer.from(got).toString("utf8"));
-  }
+  await across(way, page.adapter.tfterm, async ({ tfterm: t }) => {
+    for (const [i, m] of [...row.waits].entries()) {
+      for (const b of Buffer.from((row.prompts || [])[i] || "", "utf8")) t.output(b);
+      const w = t.wait(m === "k");
+      if (way === WAYS[0]) assert.ok(await settled(w), "wait " + i + " (" + m + ") is still waiting");
+      else await w;
+      // At most row.take[i] bytes, where the row gives it: the rest stays in the queue.
+      const most = (row.take || [])[i] || Infinity;
+      const got = [];
+      for (let b = t.input(); b !== null; b = t.input()) {
+        got.push(b);
+        if (got.length >= most || (m === "l" && b === LF)) break;
+      }
+      reads.push(Buffer.from(got).toString("utf8"));
+    }
+  });
   return { reads, screen: page.text(), modes: page.modes };
 }
 
@@ -103,6 +148,9 @@ const LINES = [
   { name: "Tab is no key: dropped at the menu and in a reply",
     waits: "kl", ahead: ["\t", "\tq\t"], at: [[], ["1", "\t", "2\t\r"]], read: ["q", "12\n"],
     screen: "12\r\n" },
+  { name: "what a read leaves in the queue comes first at the next wait",
+    waits: "kl", ahead: ["\x1b[A"], at: [[], ["1", "\r"]], take: [1], read: ["\x1b", "[A1\n"],
+    screen: "1\r\n" },
   { name: "a cursor key is one key at the menu and no part of a reply",
     waits: "kkl", ahead: ["\x1b[A", "\x1b", "1", "\x1b[D", "\x1bOP", "\x01", "2", "\r"],
     read: ["\x1b[A", "\x1b", "12\n"], screen: "12\r\n" },
@@ -112,9 +160,9 @@ const LINES = [
     shown: ["menu\r\n(A) ? ", "menu\r\n(A) ? Value ? "] },
 ];
 
-for (const row of LINES) {
-  test("line discipline: " + row.name, async () => {
-    const got = await play(row);
+for (const [way, row] of WAYS.flatMap((w) => LINES.map((r) => [w, r]))) {
+  test(`line discipline, ${way}: ${row.name}`, async () => {
+    const got = await play(row, way);
     assert.deepEqual(got.reads, row.read);
     assert.equal(got.screen, row.screen);
     assert.deepEqual(got.modes.map((m) => (m.keymode ? "k" : "l")).join(""), row.waits);
@@ -222,27 +270,26 @@ function linux(stdin) {
 
 // The browser build on the adapter, its presses typed at each wait as a person would; what it
 // read and wrote is kept apart from what the page's screen shows.
-async function program_on(ahead, at) {
+async function program_on(ahead, at, way) {
   const createThreadfind = require(program);
   const page = typist(ahead, at);
-  const t = page.adapter.tfterm;
   const read = [];
   const wrote = [];
-  let ended;
-  const end = new Promise((resolve) => { ended = resolve; });
-  const spy = {
-    output: (b) => { wrote.push(b & 0xff); t.output(b); },
-    input: () => { const b = t.input(); if (b !== null) read.push(b); return b; },
-    wait: (keymode) => t.wait(keymode),
-    exit: (code) => { t.exit(code); ended(); },
-  };
-  createThreadfind({ tfterm: spy, tftable: null });
+  const started = across(way, page.adapter.tfterm, ({ tfterm: t, tftable }) => {
+    const spy = {
+      output: (b) => { wrote.push(b & 0xff); t.output(b); },
+      input: () => { const b = t.input(); if (b !== null) read.push(b); return b; },
+      wait: (keymode) => t.wait(keymode),
+      exit: (code) => t.exit(code),
+    };
+    return createThreadfind({ tfterm: spy, tftable });
+  }, page.ended);
   let timer;
   // A guard against a program that never ends; it measures nothing.
   const stuck = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error("the program did not end")), 20000);
+    timer = setTimeout(() => reject(new Error("the program did not end")), 10000);
   });
-  await Promise.race([end, stuck]);
+  await Promise.race([started, stuck]);
   clearTimeout(timer);
   await new Promise((resolve) => setImmediate(resolve));
   return { read: Buffer.from(read).toString("latin1"), wrote: Buffer.from(wrote).toString("latin1"),
@@ -260,9 +307,9 @@ const PROGRAM = [
     listed: "1/4 UNC ", echo: "0.25" + "0".repeat(FULL - 4) + BEL.repeat(6000 - FULL) + "\r\n" },
   { name: "Enter and Tab at the menu: a line feed, nothing", at: [["\r"], ["\t", "q"]], stdin: "\nq" },
 ];
-for (const row of PROGRAM) {
-  test("program on the adapter: " + row.name, async () => {
-    const got = await program_on([], row.at);
+for (const [way, row] of WAYS.flatMap((w) => PROGRAM.map((r) => [w, r]))) {
+  test(`program on the adapter, ${way}: ${row.name}`, async () => {
+    const got = await program_on([], row.at, way);
     const want = linux(row.stdin);
     assert.equal(got.read, row.stdin);
     assert.equal(got.wrote, SCREEN + want.out);
