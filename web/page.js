@@ -12,6 +12,11 @@
   const ROWS = 25;
   const MINCOLS = 52;
   const MINROWS = 9;
+  // The width of the terminal's scrollbar, in CSS px, kept free at the right of its columns:
+  // the scrollbar lies over the right edge of the terminal's frame, and would cover the last
+  // column there. Thinner than the terminal library's own (14 px), as a phone's scrollbars
+  // are, so that the longest line still fits at 11 px or more on a screen 360 px wide.
+  const BAR = 5;
   const FONTFAMILY = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
   // How long the screen stays flashed for a bell: seen, yet over before the next key.
   const FLASHMS = 150;
@@ -43,12 +48,12 @@
     return { w: m.width, h: Math.ceil(h * dpr) / dpr };
   }
 
-  // The terminal for the room there is: the root font size (the reader's own, 1rem) where
-  // MINCOLS columns fit in it, else the largest size at which they do; then as many columns
-  // and rows as fit, up to COLS by ROWS.
+  // The terminal for the room there is, less the scrollbar's: the root font size (the
+  // reader's own, 1rem) where MINCOLS columns fit in it, else the largest size at which they
+  // do; then as many columns and rows as fit, up to COLS by ROWS.
   function plan() {
     const base = parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
-    const width = room.clientWidth - 2; // the frame's border
+    const width = room.clientWidth - 2 - BAR; // the frame's border, the scrollbar
     const height = (parseFloat(getComputedStyle(room).maxHeight) || Infinity) - 2;
     let size = base;
     let c = cell(size);
@@ -82,11 +87,11 @@
 
 
 
-  // The frame takes the terminal's size exactly.
+  // The frame takes the terminal's size exactly, and the scrollbar's width beside it.
   function frame() {
     const el = screen.querySelector(".xterm-screen");
     if (!el) return;
-    screen.style.width = el.offsetWidth + "px";
+    screen.style.width = el.offsetWidth + BAR + "px";
     screen.style.height = el.offsetHeight + "px";
   }
 
@@ -448,12 +453,16 @@
       screenReaderMode: true,
       cursorBlink: !calm.matches,
       scrollback: 1000,
+      // The scrollbar BAR wide (the library draws it as wide as its overview ruler, which
+      // shows nothing here: no decorations, its edge in the background's colour).
+      overviewRuler: { width: BAR },
       // The PC text screen's colours, the program's bright yellow on a darker green than the
       // PC's, which makes the text's contrast 5.2:1 (the PC's green gives 2.9:1).
       theme: {
         foreground: "#aaaaaa",
         // The program's green, so that what a resize adds matches what the program cleared.
         background: "#007a00",
+        overviewRulerBorder: "#007a00",
         cursor: "#ffff55",
         black: "#000000",
         red: "#aa0000",

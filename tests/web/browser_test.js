@@ -419,6 +419,7 @@ async function layout(page) {
       term: box(document.querySelector(".xterm-screen")),
       frame: box(document.getElementById("screen")),
       room: document.getElementById("room").clientWidth,
+      bar: document.querySelector(".xterm-scrollable-element > .scrollbar.vertical").getBoundingClientRect().width,
       font: parseFloat(getComputedStyle(document.querySelector(".xterm-rows")).fontSize),
       rem: parseFloat(getComputedStyle(document.documentElement).fontSize),
       // A run of cells drawn in one piece gives the cells' width.
@@ -481,11 +482,13 @@ function checkfit(l, c) {
   if (l.cols < MINCOLS || l.cols > COLS) bad.push(`${l.cols} columns`);
   if (l.rows > ROWS) bad.push(`${l.rows} rows`);
   const cell = l.term.width / l.cols;
-  if (l.cols < COLS && l.term.width + cell <= l.room - 2) bad.push(`room for more than ${l.cols} columns`);
+  // The columns' room: the terminal's, less its frame's border and its scrollbar beside them.
+  const width = l.room - 2 - l.bar;
+  if (l.cols < COLS && l.term.width + cell <= width) bad.push(`room for more than ${l.cols} columns`);
   if (c.w >= 360 && l.font < 11) bad.push(`a font of ${l.font} px`);
   if (l.font > l.rem) bad.push(`a font of ${l.font} px above 1rem`);
   // A font below 1rem is as large as 52 columns allow: they fill the room.
-  if (l.font < l.rem && (l.cols !== MINCOLS || l.term.width < 0.98 * (l.room - 2)))
+  if (l.font < l.rem && (l.cols !== MINCOLS || l.term.width < 0.98 * width))
     bad.push(`a font of ${l.font} px with ${l.cols} columns ${l.term.width} px wide in ${l.room} px`);
   if (!c.turned && l.rows !== ROWS) bad.push(`${l.rows} rows upright`);
   for (const k of l.keys)

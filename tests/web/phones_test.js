@@ -3,8 +3,9 @@
 // with touch (puppeteer-core): the page never scrolls sideways, the terminal's text is large
 // enough to read and no line of the menu or of a listing wraps (the screen is compared with the
 // Linux build's), under 360 px wide the terminal's font is the largest at which the
-// longest line fits, the on-screen keys are large enough to tap, and on its side a phone shows
-// the menu's prompt and the keys together. A rotation re-fits the terminal.
+// longest line fits, the terminal's scrollbar lies over none of its columns once a listing is
+// longer than the screen, the on-screen keys are large enough to tap, and on its side a phone
+// shows the menu's prompt and the keys together. A rotation re-fits the terminal.
 //
 //   phones_test.js PAGEDIR LINUXPROG DATADIR
 //
@@ -118,7 +119,13 @@ function measure(prompt, longest) {
     .filter((b) => b.getClientRects().length > 0)
     .map((b) => ({ name: b.getAttribute("aria-label") || b.textContent.trim(), ...box(b) }));
   const termrows = document.querySelector(".xterm-rows");
+  // The terminal's scrollbar, at the right of its frame, and how far right its columns reach:
+  // its rows' boxes, each as wide as all the columns (and clipping the text, whose glyphs laid
+  // end to end may run a pixel past them).
+  const bar = document.querySelector(".xterm-scrollable-element > .scrollbar.vertical");
   return {
+    bar: bar ? box(bar) : null,
+    columnsright: Math.max(...rows.map((d) => d.getBoundingClientRect().right)),
     rootfont: parseFloat(getComputedStyle(document.documentElement).fontSize),
     room: document.getElementById("screen").parentElement.clientWidth,
     cols: Math.round(document.querySelector(".xterm-screen").getBoundingClientRect().width / cellw),
@@ -168,6 +175,11 @@ async function check(page, size, env) {
   await sameas(page, env, "d1.5\n\n", ["1.5", ""], "1.5000");
   const after = await page.evaluate(measure, PROMPT, LONGEST);
   if (after.scrollwidth > size.width) throw new Error(`scrolls sideways after a listing: ${after.scrollwidth} px`);
+  // The listing is longer than the screen: the scrollbar is there, over none of the columns.
+  if (!after.bar || !(after.bar.width > 0)) throw new Error(`no scrollbar after a listing: ${JSON.stringify(after.bar)}`);
+  if (!(after.columnsright <= after.bar.left))
+    throw new Error(`the scrollbar (${after.bar.left.toFixed(2)} to ${after.bar.right.toFixed(2)} px) lies over ` +
+                    `the columns, which reach ${after.columnsright.toFixed(2)} px`);
   return m;
 }
 
