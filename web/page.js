@@ -77,6 +77,10 @@
   let later = []; // see whenterm
   let workerurl = null; // the program's worker script (see launch), made once; "" where none can be
   let worker = null; // the current run's worker, or null
+  let termasked = false; // whether the terminal library has been asked for (see loadterm)
+
+  // The longest the terminal library waits for the program's worker (see loadterm).
+  const XTERMWAIT = 300;
 
   // Where the program's file is here already, its instance is made before the terminal, so
   // that its WebAssembly compiles while the terminal is set up: it writes nothing before the
@@ -161,6 +165,25 @@
     });
   }
 
+  // The terminal's rows for screen readers, made once, after the first screen that the program
+  // has written is drawn, so that the screen is not kept waiting for them.
+  let readied = false;
+  function readable() {
+    if (readied) return;
+    readied = true;
+    term.write("", function () {
+      requestAnimationFrame(function () {
+        setTimeout(function () {
+          term.options.screenReaderMode = true;
+          // Listings reach screen readers whole through the page's own log (see tell); the
+          // terminal's own announcements stop at 20 lines and are wiped by the next key, so they
+          // are kept quiet.
+          for (const r of screen.querySelectorAll(".live-region")) r.setAttribute("aria-live", "off");
+        }, 0);
+      });
+    });
+  }
+
   // What a run does before the terminal is there (its first output, when the program's file
   // came first) is done in its order once it is.
   function whenterm(f) {
@@ -185,6 +208,7 @@
       mode: function (keymode) {
         whenterm(function () {
           if (run !== mine) return;
+          readable();
           offer(keymode);
           tell();
         });
@@ -192,6 +216,7 @@
       exit: function (code) {
         whenterm(function () {
           if (run !== mine) return;
+          readable();
           offer(true);
           tell();
           ended(code);
@@ -205,6 +230,7 @@
   function stopped(mine, why) {
     if (run !== mine || !mine.live) return;
     mine.drop();
+    whenterm(readable);
     say("threadfind stopped: " + why + ". Press any key or tap the screen to start it again.");
   }
 
@@ -450,7 +476,9 @@
       rows: first.rows,
       fontSize: first.size,
       fontFamily: FONTFAMILY,
-      screenReaderMode: true,
+      // The screen reader's rows of the terminal come once its first screen is drawn (see
+      // readable): they take about as long to make as the screen itself.
+      screenReaderMode: false,
       cursorBlink: !calm.matches,
       scrollback: 1000,
       // The scrollbar BAR wide (the library draws it as wide as its overview ruler, which
@@ -483,9 +511,6 @@
       },
     });
     term.open(screen);
-    // Listings reach screen readers whole through the page's own log (see tell); the terminal's
-    // own announcements stop at 20 lines and are wiped by the next key, so they are kept quiet.
-    for (const r of screen.querySelectorAll(".live-region")) r.setAttribute("aria-live", "off");
 
     frame();
     // Tab and Shift+Tab move between the page's controls, out of the terminal too, as in the
@@ -511,8 +536,6 @@
   // runs when the worker has said it is there, when no worker is to be had, or XTERMWAIT after
   // this script at the latest, whichever comes first (keys typed meanwhile are kept: see the
   // keydown handler).
-  const XTERMWAIT = 300;
-  let termasked = false;
   function loadterm() {
     if (termasked) return;
     termasked = true;

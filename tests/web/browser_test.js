@@ -113,6 +113,8 @@ async function open(opts = {}) {
     const cdp = await page.createCDPSession();
     await cdp.send("Page.setFontSizes", { fontSizes: { standard: opts.fontsize, fixed: opts.fontsize } });
   }
+  // With opts.noworker, the browser gives the page no workers.
+  if (opts.noworker) await page.evaluateOnNewDocument(() => Object.defineProperty(window, "Worker", { value: undefined }));
   await page.setRequestInterception(true);
   page.on("request", (r) => {
     const url = r.url();
@@ -1005,6 +1007,21 @@ const CASES = [
       await close(tab);
     },
   ],
+  ...[[], ["page.js"]].map((slow) => [
+    "where the browser gives no worker, the program runs on the page's thread and searches" +
+      (slow.length ? " (its file here before the page's script)" : ""),
+    async () => {
+      const c = { pipe: "a0.25\n\n", replies: ["0.25", ""], holds: "1/4 UNC" };
+      const want = expect(c);
+      const tab = await open({ noworker: true, slow });
+      await menu(tab);
+      const where = await tab.page.evaluate(() => document.getElementById("screen").dataset.program);
+      if (where !== "page") throw new Error(`the program runs in the ${where}, not on the page's thread`);
+      await keys(tab.page, ["a", "0.25", "<Enter>", "<Enter>"]);
+      await waitscreen(tab.page, want, "the search");
+      await close(tab);
+    },
+  ]),
   [
     "a pasted burst of keys and replies runs both of its searches in order",
     async () => {
