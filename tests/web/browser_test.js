@@ -16,8 +16,7 @@ const { spawnSync } = require("child_process");
 const { pathToFileURL } = require("url");
 const { decode } = require("./png.js");
 
-const SKIP = 77;
-const CHROMIUM = process.env.TF_CHROMIUM || "/usr/bin/chromium";
+const chromium = require("./chromium.js");
 // Seconds any one wait may take: CI machines are slow and shared, and a wait ends as soon as
 // what it looks for is there.
 const WAIT = 1000 * Number(process.env.TF_BROWSER_WAIT || "20");
@@ -26,18 +25,8 @@ const COLS = 80;
 const ROWS = 25;
 const PROMPT = "(A,B,C,D,M,Q) ? ";
 
-function skip(why) {
-  console.log(`skipped: ${why}`);
-  process.exit(SKIP);
-}
-
-let puppeteer;
-try {
-  puppeteer = require(path.join(__dirname, "..", "..", "node_modules", "puppeteer-core"));
-} catch (e) {
-  skip("node_modules/puppeteer-core not found (run npm ci at the top of the tree)");
-}
-if (!fs.existsSync(CHROMIUM)) skip(`${CHROMIUM} not found (Debian package chromium)`);
+const { skip } = chromium;
+const puppeteer = chromium.puppeteer();
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -81,19 +70,7 @@ let datadir;
 
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tf-chromium-"));
-  const args = [
-    "--headless",
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    `--user-data-dir=${profile}`,
-  ];
-  // Chromium's sandbox refuses to run as root; as any other user it stays on.
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
+  browser = await chromium.launch(puppeteer, profile, { more: ["--disable-quic"] });
   return profile;
 }
 

@@ -16,11 +16,10 @@ const os = require("os");
 const path = require("path");
 const { pathToFileURL } = require("url");
 const { WAIT, linuxrun, termscreen, numbered, domrows } = require("./screens.js");
+const chromium = require("./chromium.js");
 
-const SKIP = 77;
 const POLL = 25;
 const PROMPT = "(A,B,C,D,M,Q) ?";
-const CHROMIUM = process.env.TF_CHROMIUM || "/usr/bin/chromium";
 // Smallest font of the terminal at 360 px wide and more, and smallest on-screen key, in CSS px.
 const MINFONT = 11;
 const MINKEY = 44;
@@ -29,18 +28,8 @@ const MINKEY = 44;
 const LONGEST = "C - Find thread from pitch in tpi (threads per inch)";
 const FILL = 0.95;
 
-function skip(why) {
-  console.log(`skipped: ${why}`);
-  process.exit(SKIP);
-}
-
-let puppeteer;
-try {
-  puppeteer = require(path.join(__dirname, "..", "..", "node_modules", "puppeteer-core"));
-} catch (e) {
-  skip("node_modules/puppeteer-core not found (run npm ci at the top of the tree)");
-}
-if (!fs.existsSync(CHROMIUM)) skip(`${CHROMIUM} not found (Debian package chromium)`);
+const { skip } = chromium;
+const puppeteer = chromium.puppeteer();
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -195,10 +184,7 @@ async function main() {
   const pageurl = pathToFileURL(page0).href + "/";
   const env = { linux: path.resolve(linux), dir: path.resolve(datadir) };
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tf-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
+  const browser = await chromium.launch(puppeteer, profile);
   let failed = 0;
   try {
     for (const size of ROWS) {

@@ -17,28 +17,17 @@ const os = require("os");
 const path = require("path");
 const { pathToFileURL } = require("url");
 const { WAIT, linuxrun } = require("./screens.js");
+const chromium = require("./chromium.js");
 
-const SKIP = 77;
 const PROMPT = "(A,B,C,D,M,Q) ?";
-const CHROMIUM = process.env.TF_CHROMIUM || "/usr/bin/chromium";
 const VISITS = Number(process.env.TF_MENU_VISITS || "5");
 const MAXSHIFT = 0.1;
 // How long the menu stands before the shift is read: what moves the layout after the menu
 // (a late font, a late fit) moves it within this.
 const SETTLE = 1000;
 
-function skip(why) {
-  console.log(`skipped: ${why}`);
-  process.exit(SKIP);
-}
-
-let puppeteer;
-try {
-  puppeteer = require(path.join(__dirname, "..", "..", "node_modules", "puppeteer-core"));
-} catch (e) {
-  skip("node_modules/puppeteer-core not found (run npm ci at the top of the tree)");
-}
-if (!fs.existsSync(CHROMIUM)) skip(`${CHROMIUM} not found (Debian package chromium)`);
+const { skip } = chromium;
+const puppeteer = chromium.puppeteer();
 
 const DESKTOP = { width: 1000, height: 800 };
 const PHONE = { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
@@ -125,10 +114,7 @@ async function main() {
   if (!menu.includes(PROMPT)) throw new Error(`the Linux build's menu lacks its prompt: ${menu}`);
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tf-steady-"));
   const alone = xtermpage(fs.mkdtempSync(path.join(scratch, "xterm-")), page, menu);
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", `--user-data-dir=${path.join(scratch, "profile")}`];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
+  const browser = await chromium.launch(puppeteer, path.join(scratch, "profile"));
   let failed = 0;
   try {
     for (const [name, viewport] of [["desktop 1000x800", DESKTOP], ["phone 360x740", PHONE]]) {

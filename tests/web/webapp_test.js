@@ -21,8 +21,7 @@ const { spawnSync } = require("node:child_process");
 const { pathToFileURL } = require("node:url");
 const { decode } = require("./png.js");
 
-const SKIP = 77;
-const CHROMIUM = process.env.TF_CHROMIUM || "/usr/bin/chromium";
+const chromium = require("./chromium.js");
 // How long any one wait may take: a guard for slow shared machines, which measures nothing.
 const WAIT = 1000 * Number(process.env.TF_BROWSER_WAIT || "20");
 const POLL = 25;
@@ -35,21 +34,8 @@ if (!datadir) {
   process.exit(2);
 }
 
-let puppeteer;
-try {
-  puppeteer = require(path.join(__dirname, "..", "..", "node_modules", "puppeteer-core"));
-} catch (e) {
-  console.log("skipped: node_modules/puppeteer-core not found (run npm ci at the top of the tree)");
-  process.exit(SKIP);
-}
-if (!fs.existsSync(CHROMIUM)) {
-  console.log(`skipped: ${CHROMIUM} not found (Debian package chromium)`);
-  process.exit(SKIP);
-}
-if (!fs.existsSync(path.join(pagedir, "index.html"))) {
-  console.log("skipped: no page (configured without node_modules)");
-  process.exit(SKIP);
-}
+const puppeteer = chromium.puppeteer();
+if (!fs.existsSync(path.join(pagedir, "index.html"))) chromium.skip("no page (configured without node_modules)");
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -171,17 +157,7 @@ async function cachenames(p) {
 before(async () => {
   await start();
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "tf-webapp-chromium-"));
-  const args = [
-    "--headless=new",
-    "--disable-gpu",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    `--user-data-dir=${profile}`,
-  ];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
+  browser = await chromium.launch(puppeteer, profile, { headless: "--headless=new" });
   // The browser's own profile, not a private context: an installation is refused in private
   // windows.
   page = await browser.newPage();
