@@ -234,8 +234,9 @@
     say("threadfind stopped: " + why + ". Press any key or tap the screen to start it again.");
   }
 
-  // The program on the page's own thread.
-  function inpage(mine, bytes) {
+  // The program on the page's own thread, and the terminal library at once (see loadterm).
+  function onthepage(mine, bytes) {
+    screen.dataset.program = "page";
     let made;
     try {
       made = Promise.resolve(createThreadfind({ tfterm: mine.tfterm, tftable: bytes }));
@@ -245,6 +246,7 @@
     made.catch(function (e) {
       stopped(mine, e);
     });
+    loadterm();
   }
 
   // The program runs in a worker of its own where the browser gives one, so that its start
@@ -280,12 +282,11 @@
     } catch (e) {
       w = null;
     }
-    screen.dataset.program = w ? "worker" : "page";
     if (!w) {
-      inpage(mine, bytes);
-      loadterm();
+      onthepage(mine, bytes);
       return;
     }
+    screen.dataset.program = "worker";
     worker = w;
     const end = TermLine.inworker(w, mine.tfterm, bytes);
     end.started = loadterm;
@@ -301,9 +302,7 @@
         stopped(mine, e.message || "its worker failed");
         return;
       }
-      screen.dataset.program = "page";
-      inpage(mine, bytes);
-      loadterm();
+      onthepage(mine, bytes);
     });
   }
 
@@ -539,10 +538,6 @@
   function loadterm() {
     if (termasked) return;
     termasked = true;
-    if (typeof Terminal === "function") {
-      setup();
-      return;
-    }
     const lib = document.createElement("script");
     lib.src = "xterm.js";
     // Set up in a job of its own: what the program's worker sent meanwhile is taken first, so

@@ -12,14 +12,14 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { spawnSync } = require("child_process");
 const { pathToFileURL } = require("url");
 const { decode } = require("./png.js");
-
+const screens = require("./screens.js");
 const chromium = require("./chromium.js");
-// Seconds any one wait may take: CI machines are slow and shared, and a wait ends as soon as
-// what it looks for is there.
-const WAIT = 1000 * Number(process.env.TF_BROWSER_WAIT || "20");
+
+// WAIT: how long any one wait may take (TF_BROWSER_WAIT seconds): CI machines are slow and
+// shared, and a wait ends as soon as what it looks for is there.
+const { WAIT, FIXTURE, linuxrun } = screens;
 const POLL = 25;
 const COLS = 80;
 const ROWS = 25;
@@ -36,27 +36,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // reply echoed after its prompt as a terminal echoes what is typed. The piped run ends at the
 // end of its input, whose line end after the last prompt the screen has not seen yet.
 function termscreen(piped, replies, rows = ROWS) {
-  let t = "";
-  let rest = piped;
-  for (const reply of replies) {
-    const at = rest.indexOf("] ? ");
-    if (at < 0) throw new Error(`the transcript has no prompt for the reply "${reply}"`);
-    t += rest.slice(0, at + 4) + reply + "\n";
-    rest = rest.slice(at + 4);
-  }
-  t = (t + rest).replace(/\x07/g, "");
-  if (t.endsWith("\n")) t = t.slice(0, -1);
-  const lines = t.split("\n").map((l) => l.trimEnd());
-  for (const l of lines) if (l.length > COLS) throw new Error(`a line wider than the screen: ${l}`);
-  const shown = lines.slice(-rows);
-  while (shown.length < rows) shown.push("");
-  return shown;
-}
-
-function linuxrun(prog, cwd, input) {
-  const r = spawnSync(prog, [], { cwd, input: Buffer.from(input, "latin1"), timeout: WAIT });
-  if (r.error) throw r.error;
-  return { out: r.stdout.toString("latin1"), code: r.status };
+  for (const l of screens.termlines(piped, replies))
+    if (l.length > COLS) throw new Error(`a line wider than the screen: ${l}`);
+  return screens.termscreen(piped, replies, rows);
 }
 
 // ---- The browser ----
@@ -266,16 +248,6 @@ function census(img, geo, row, col0, col1, colour) {
 
 // ---- The cases ----
 
-const FIXTURE = [
-  "A small table of one's own",
-  "STARTOFDATA",
-  "; name      in      mm      tpi    mm",
-  "WIDGET 7    0.3100  7.8740 19.000 1.3368",
-  "GADGET 7    0.3110  7.8994 21.000 1.2095",
-  "SPROCKET    0.5000 12.7000 13.000 1.9538",
-  "ENDOFDATA",
-  "",
-].join("\n");
 
 function record(i) {
   return `T${String(i).padEnd(11)}0.2500  6.3500 20.000 1.2700`;

@@ -16,7 +16,7 @@ const path = require("path");
 const net = require("net");
 const { spawn, spawnSync } = require("child_process");
 const { pathToFileURL } = require("url");
-const { WAIT, linuxrun, termscreen, numbered, domrows } = require("./screens.js");
+const { WAIT, FIXTURE, linuxrun, termscreen, numbered, domrows } = require("./screens.js");
 
 const SKIP = 77;
 const POLL = 25;
@@ -224,16 +224,6 @@ async function webkitengine(pageurl) {
 
 // ---- The cases ----
 
-const FIXTURE = [
-  "A small table of one's own",
-  "STARTOFDATA",
-  "; name      in      mm      tpi    mm",
-  "WIDGET 7    0.3100  7.8740 19.000 1.3368",
-  "GADGET 7    0.3110  7.8994 21.000 1.2095",
-  "SPROCKET    0.5000 12.7000 13.000 1.9538",
-  "ENDOFDATA",
-  "",
-].join("\n");
 
 // A case's steps, in order: text is typed key by key; <Name> is one key; [Label] is a tap on
 // the on-screen key of that visible text or accessible name; <upload> gives the file input the

@@ -37,6 +37,18 @@ function termscreen(piped, replies, rows) {
   return shown;
 }
 
+// A small table of one's own, for the cases that open one.
+const FIXTURE = [
+  "A small table of one's own",
+  "STARTOFDATA",
+  "; name      in      mm      tpi    mm",
+  "WIDGET 7    0.3100  7.8740 19.000 1.3368",
+  "GADGET 7    0.3110  7.8994 21.000 1.2095",
+  "SPROCKET    0.5000 12.7000 13.000 1.9538",
+  "ENDOFDATA",
+  "",
+].join("\n");
+
 const numbered = (r) => r.map((l, i) => `${String(i).padStart(2)}|${l}`).join("\n");
 
 // Run in the page: the terminal's rows as drawn by xterm.js's DOM renderer.
@@ -46,4 +58,4 @@ function domrows() {
   );
 }
 
-module.exports = { WAIT, linuxrun, termlines, termscreen, numbered, domrows };
+module.exports = { WAIT, FIXTURE, linuxrun, termlines, termscreen, numbered, domrows };
