@@ -75,9 +75,11 @@
   let told = null; // { marker, x }: where the next telling for screen readers starts
   let term = null;
   let later = []; // see whenterm
-  let workerurl = null; // the program's worker script (see launch), made once; "" where none can be
+  let workerurl = null; // the script of the program's workers (see spawn), made once; "" where none can be
   let worker = null; // the current run's worker, or null
+  let spare = null; // a worker made before the program's file had loaded (see spawn), or null
   let termasked = false; // whether the terminal library has been asked for (see loadterm)
+  let opened = false; // whether the terminal is open on the page (see setup)
 
   // The longest the terminal library waits for the program's worker (see loadterm).
   const XTERMWAIT = 300;
@@ -88,6 +90,7 @@
   const program = document.getElementById("program");
   const loaded = typeof createThreadfind === "function";
   if (loaded) start();
+  else spare = spawn();
 
 
 
@@ -252,29 +255,32 @@
   // The program runs in a worker of its own where the browser gives one, so that its start
   // (its WebAssembly, its files, its first screen) takes nothing from the page's thread while
   // the terminal is set up. A page opened from disk may fetch no second file, so the worker's
-  // script is made here: the program's factory is its own source text (it refers to nothing
-  // outside itself but the folder of its script, which a worker has no need of), and the
-  // worker's end of the adapter (termline.js) around it. Where no worker can be had, or one
+  // script is made here, the worker's end of the adapter (termline.js), and the program comes
+  // to it as its factory's own source text (which refers to nothing outside itself but the
+  // folder of its script, which a worker has no need of). Where no worker can be had, or one
   // fails before it is heard from, the program runs on the page's thread.
   function workerscript() {
     if (workerurl !== null) return workerurl;
     workerurl = "";
     try {
       const text =
-        "var _scriptDir;\nvar createThreadfind = " + createThreadfind.toString() + ";\n" +
         // The program's end, as on the page (see the page's own handler below).
         'self.addEventListener("unhandledrejection", function (e) {\n' +
         '  if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();\n});\n' +
-        "(" + TermLine.workerside.toString() + ")(self, createThreadfind);\n";
+        "(" + TermLine.workerside.toString() + ")(self, null);\n";
       workerurl = URL.createObjectURL(new Blob([text], { type: "text/javascript" }));
     } catch (e) {
       // no Blob URLs here: the page's thread it is
     }
     return workerurl;
   }
-  function launch(mine, bytes) {
-    if (worker) worker.terminate();
-    worker = null;
+
+  // A worker for a run, or null where none can be had: { worker, started, broken, failed }.
+  // A worker's start takes a few turns of the page's thread, so the first is made as this
+  // script runs, while the program's file may still be loading: it has started by the time
+  // the program is there for it. What it says before its run is taken (started) or what goes
+  // wrong with it (broken, then failed(e) once the run has it) is kept here.
+  function spawn() {
     const url = typeof Worker === "function" ? workerscript() : "";
     let w = null;
     try {
@@ -282,28 +288,47 @@
     } catch (e) {
       w = null;
     }
-    if (!w) {
-      onthepage(mine, bytes);
-      return;
-    }
-    screen.dataset.program = "worker";
-    worker = w;
-    const end = TermLine.inworker(w, mine.tfterm, bytes);
-    end.started = loadterm;
-    end.failed = function (why) {
-      stopped(mine, why);
+    if (!w) return null;
+    const s = { worker: w, started: false, broken: null, failed: null };
+    w.onmessage = function (e) {
+      if (e.data && e.data.started) s.started = true;
     };
     w.addEventListener("error", function (e) {
       e.preventDefault();
       w.terminate();
+      if (s.failed) s.failed(e);
+      else s.broken = e;
+    });
+    return s;
+  }
+
+  function launch(mine, bytes) {
+    if (worker) worker.terminate();
+    worker = null;
+    const s = spare || spawn();
+    spare = null;
+    if (!s || s.broken) {
+      onthepage(mine, bytes);
+      return;
+    }
+    const w = s.worker;
+    screen.dataset.program = "worker";
+    worker = w;
+    const end = TermLine.inworker(w, mine.tfterm, bytes, createThreadfind.toString());
+    end.started = loadterm;
+    end.failed = function (why) {
+      stopped(mine, why);
+    };
+    s.failed = function (e) {
       if (worker === w) worker = null;
       if (run !== mine) return;
-      if (end.heard) {
+      if (end.heard || s.started) {
         stopped(mine, e.message || "its worker failed");
         return;
       }
       onthepage(mine, bytes);
-    });
+    };
+    if (s.started) loadterm();
   }
 
   function press(data) {
@@ -368,9 +393,9 @@
   }
 
   document.addEventListener("keydown", function (e) {
-    // Keys typed before the terminal is there (its library runs a moment after this script)
-    // go where the terminal's would, in their order.
-    if (!term) {
+    // Keys typed before the terminal is there (its library runs a moment after this script,
+    // and it opens after that) go where the terminal's would, in their order.
+    if (!opened) {
       const k = e.target === document.body ? keybytes(e) : null;
       if (k === null) return;
       e.preventDefault();
@@ -509,9 +534,6 @@
         brightWhite: "#ffffff",
       },
     });
-    term.open(screen);
-
-    frame();
     // Tab and Shift+Tab move between the page's controls, out of the terminal too, as in the
     // rest of the browser; Ctrl-C over a selection copies it instead of reaching the program as
     // a key (Ctrl-V pastes already).
@@ -523,10 +545,17 @@
 
     term.onData(press);
     term.onBell(bell);
-    window.addEventListener("resize", fit);
-    term.focus();
     for (const f of later) f();
     later = null;
+    // The terminal is opened on the page once what the program wrote meanwhile (its first
+    // screen) is in it: it draws its rows once, with that screen, not first empty and then again.
+    term.write("", function () {
+      term.open(screen);
+      opened = true;
+      frame();
+      window.addEventListener("resize", fit);
+      term.focus();
+    });
   }
 
   // The terminal library's script is run from here (its file is fetched from the start: the

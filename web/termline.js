@@ -211,15 +211,18 @@
   //   since its last message (bytes, or none) and its wait, for a key (true) or a line (false),
   //   for more than its end holds; { out, exit } its end and exit code; { fail } the text of
   //   why it could not start.
-  // - page to worker: { run: { table } } once, to start it (the table's bytes or null);
-  //   { give } the whole of the adapter's queue once the wait has resolved.
+  // - page to worker: { run: { table, program } } once, to start it: the table's bytes or null,
+  //   and the source text of the program's factory (a function expression, evaluated where its
+  //   glue finds no folder of its own script, `_scriptDir`, which a worker has no need of), or
+  //   null for the factory that the worker's end was made with; { give } the whole of the
+  //   adapter's queue once the wait has resolved.
   // The worker's end then holds the queue and answers the program's reads, and the waits that
   // what it holds already meets (the next bytes of a line), itself. The page's end sees the
   // program's waits as the adapter's program side would, each after the output before it; the
   // output before a wait that the worker's end answers goes out with the next wait it sends.
 
-  // The worker's end, around the program's factory. Written to stand alone: the page sends its
-  // source text to the worker.
+  // The worker's end, around the program's factory, or the one that the run brings as text.
+  // Written to stand alone: the page sends its source text to the worker.
   function workerside(end, factory) {
     "use strict";
     let held = [];
@@ -260,7 +263,10 @@
       } else if (m.run) {
         Promise.resolve()
           .then(function () {
-            return factory({ tfterm: tfterm, tftable: m.run.table });
+            const make = m.run.program
+              ? new Function("var _scriptDir;\nreturn " + m.run.program + ";")()
+              : factory;
+            return make({ tfterm: tfterm, tftable: m.run.table });
           })
           .catch(function (e) {
             end.postMessage({ fail: String(e) });
@@ -270,11 +276,12 @@
     end.postMessage({ started: true });
   }
 
-  // The page's end: starts the program at the worker's end on the adapter's program side
-  // `tfterm`. Returns { heard, started, failed }: heard is true once the worker has sent
-  // anything; started and failed, where the page sets them, are called when the worker's end is
-  // there and with the text of a program that could not start.
-  function inworker(end, tfterm, table) {
+  // The page's end: starts the program (`program`, the source text of its factory, or null: see
+  // run above) at the worker's end on the adapter's program side `tfterm`. Returns { heard,
+  // started, failed }: heard is true once the worker has sent anything; started and failed,
+  // where the page sets them, are called when the worker's end is there and with the text of a
+  // program that could not start.
+  function inworker(end, tfterm, table, program) {
     const run = { heard: false, started: null, failed: null };
     end.onmessage = function (e) {
       const m = e.data;
@@ -293,7 +300,7 @@
         run.failed(m.fail);
       }
     };
-    end.postMessage({ run: { table: table } });
+    end.postMessage({ run: { table: table, program: program || null } });
     return run;
   }
 

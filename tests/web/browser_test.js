@@ -72,8 +72,18 @@ async function open(opts = {}) {
     const cdp = await page.createCDPSession();
     await cdp.send("Page.setFontSizes", { fontSizes: { standard: opts.fontsize, fixed: opts.fontsize } });
   }
-  // With opts.noworker, the browser gives the page no workers.
-  if (opts.noworker) await page.evaluateOnNewDocument(() => Object.defineProperty(window, "Worker", { value: undefined }));
+  // With opts.worker "none", the browser gives the page no workers; with "failing", each
+  // worker fails as it starts, before it has said anything.
+  if (opts.worker === "none")
+    await page.evaluateOnNewDocument(() => Object.defineProperty(window, "Worker", { value: undefined }));
+  if (opts.worker === "failing")
+    await page.evaluateOnNewDocument(() => {
+      const Real = window.Worker;
+      const failing = URL.createObjectURL(new Blob(['throw new Error("no worker here");']));
+      window.Worker = function () {
+        return new Real(failing);
+      };
+    });
   await page.setRequestInterception(true);
   page.on("request", (r) => {
     const url = r.url();
@@ -956,13 +966,17 @@ const CASES = [
       await close(tab);
     },
   ],
-  ...[[], ["page.js"]].map((slow) => [
-    "where the browser gives no worker, the program runs on the page's thread and searches" +
-      (slow.length ? " (its file here before the page's script)" : ""),
+  ...[
+    { worker: "none", slow: [], why: "the browser gives no worker" },
+    { worker: "none", slow: ["page.js"], why: "the browser gives no worker (the program's file here before the page's script)" },
+    { worker: "failing", slow: [], why: "the worker fails before it is heard from" },
+    { worker: "failing", slow: ["threadfind.js"], why: "the worker fails before the program's file is here" },
+  ].map(({ worker, slow, why }) => [
+    `where ${why}, the program runs on the page's thread and searches`,
     async () => {
       const c = { pipe: "a0.25\n\n", replies: ["0.25", ""], holds: "1/4 UNC" };
       const want = expect(c);
-      const tab = await open({ noworker: true, slow });
+      const tab = await open({ worker, slow });
       await menu(tab);
       const where = await tab.page.evaluate(() => document.getElementById("screen").dataset.program);
       if (where !== "page") throw new Error(`the program runs in the ${where}, not on the page's thread`);

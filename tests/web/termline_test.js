@@ -318,3 +318,48 @@ for (const [way, row] of WAYS.flatMap((w) => PROGRAM.map((r) => [w, r]))) {
     if (row.echo) assert.ok(got.screen.includes(row.echo), JSON.stringify(got.screen.slice(0, 300)));
   });
 }
+
+// The page sends the program to its worker as the source text of the program's factory: a
+// function expression, which the worker's end makes the factory of the run. A small one here,
+// which writes a prompt, takes a key and ends; it refers to its script's folder as the glue
+// does, which a worker's run has (and leaves undefined).
+const PROGRAMTEXT = `function (m) {
+  if (_scriptDir !== undefined) throw new Error("a folder for the script");
+  const t = m.tfterm;
+  for (const b of [0x3f, 0x20]) t.output(b);
+  return t.wait(true).then(function () {
+    const k = t.input();
+    t.output(k);
+    t.exit(k === 0x71 ? 0 : 1);
+  });
+}`;
+const TEXTS = [
+  { name: "a factory's text is the run's factory", text: PROGRAMTEXT, screen: "? q", exits: [0] },
+  { name: "a text that is no factory is told as the reason, nothing drawn", text: "function (m) {",
+    failed: /SyntaxError/, screen: "", exits: [] },
+];
+for (const row of TEXTS) {
+  test("program sent as text: " + row.name, async () => {
+    const page = typist([], [["q"]]);
+    const { port1, port2 } = new MessageChannel();
+    TermLine.workerside(port2, () => { throw new Error("the factory of the worker's end was run"); });
+    const end = TermLine.inworker(port1, page.adapter.tfterm, null, row.text);
+    port1.unref();
+    port2.unref();
+    let timer;
+    const failed = new Promise((resolve) => { end.failed = resolve; });
+    const stuck = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error("the run across the bridge did not end")), 10000);
+    });
+    try {
+      const why = await Promise.race([row.failed ? failed : page.ended.then(() => null), stuck]);
+      if (row.failed) assert.match(String(why), row.failed);
+    } finally {
+      clearTimeout(timer);
+      port1.close();
+      port2.close();
+    }
+    assert.equal(page.text(), row.screen);
+    assert.deepEqual(page.exits, row.exits);
+  });
+}
