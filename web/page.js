@@ -75,7 +75,7 @@
   let told = null; // { marker, x }: where the next telling for screen readers starts
   let term = null;
   let later = []; // see whenterm
-  let workerurl = null; // the script of the program's workers (see spawn), made once; "" where none can be
+  let workerurl = null; // the script of the program's workers (see spawn), made once
   let worker = null; // the current run's worker, or null
   let spare = null; // a worker made before the program's file had loaded (see spawn), or null
   let termasked = false; // whether the terminal library has been asked for (see loadterm)
@@ -261,17 +261,14 @@
   // fails before it is heard from, the program runs on the page's thread.
   function workerscript() {
     if (workerurl !== null) return workerurl;
-    workerurl = "";
-    try {
-      const text =
-        // The program's end, as on the page (see the page's own handler below).
-        'self.addEventListener("unhandledrejection", function (e) {\n' +
-        '  if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();\n});\n' +
-        "(" + TermLine.workerside.toString() + ")(self, null);\n";
-      workerurl = URL.createObjectURL(new Blob([text], { type: "text/javascript" }));
-    } catch (e) {
-      // no Blob URLs here: the page's thread it is
-    }
+    const text =
+      // The program's end, as on the page (see the page's own handler below).
+      'self.addEventListener("unhandledrejection", function (e) {\n' +
+      '  if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();\n});\n' +
+      "(" + TermLine.workerside.toString() + ")(self, null);\n";
+    // A data: URL, which costs the page's thread nothing to make (a Blob URL is registered
+    // with the browser first).
+    workerurl = "data:text/javascript," + encodeURIComponent(text);
     return workerurl;
   }
 
