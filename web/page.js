@@ -15,7 +15,8 @@
   // The width of the terminal's scrollbar, in CSS px, kept free at the right of its columns:
   // the scrollbar lies over the right edge of the terminal's frame, and would cover the last
   // column there. Thinner than the terminal library's own (14 px), as a phone's scrollbars
-  // are, so that the longest line still fits at 11 px or more on a screen 360 px wide.
+  // are, so that the longest line still fits at 11 px or more on a screen 360 px wide; page.css
+  // gives the scrollbar this width.
   const BAR = 5;
   const FONTFAMILY = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
   // How long the screen stays flashed for a bell: seen, yet over before the next key.
@@ -502,16 +503,12 @@
       screenReaderMode: false,
       cursorBlink: !calm.matches,
       scrollback: 1000,
-      // The scrollbar BAR wide (the library draws it as wide as its overview ruler, which
-      // shows nothing here: no decorations, its edge in the background's colour).
-      overviewRuler: { width: BAR },
       // The PC text screen's colours, the program's bright yellow on a darker green than the
       // PC's, which makes the text's contrast 5.2:1 (the PC's green gives 2.9:1).
       theme: {
         foreground: "#aaaaaa",
         // The program's green, so that what a resize adds matches what the program cleared.
         background: "#007a00",
-        overviewRulerBorder: "#007a00",
         cursor: "#ffff55",
         black: "#000000",
         red: "#aa0000",
