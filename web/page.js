@@ -555,9 +555,9 @@
   // The terminal library's script is run from here (its file is fetched from the start: the
   // page's head preloads it), once the program's worker has started: running the library keeps
   // the page's thread busy for a while, and a worker's start needs a turn of that thread. So it
-  // runs when the worker has said it is there, when no worker is to be had, or XTERMWAIT after
-  // this script at the latest, whichever comes first (keys typed meanwhile are kept: see the
-  // keydown handler).
+  // runs when the worker has said it is there and has the program (see launch), when no worker
+  // is to be had, when the program's file cannot be loaded, or XTERMWAIT after this script at
+  // the latest, whichever comes first (keys typed meanwhile are kept: see the keydown handler).
   function loadterm() {
     if (termasked) return;
     termasked = true;
@@ -587,9 +587,14 @@
       start();
       for (const d of typed) press(d);
     });
-    program.addEventListener("error", function () {
+    const missing = function () {
       say("threadfind.js could not be loaded: the page's folder is incomplete.");
+      if (spare) spare.worker.terminate();
+      spare = null;
       loadterm();
-    });
+    };
+    // Its load may have failed before this script ran (index.html marks the tag then).
+    if ("failed" in program.dataset) missing();
+    else program.addEventListener("error", missing);
   }
 })();

@@ -93,8 +93,12 @@ async function open(opts = {}) {
       tab.held = r;
       return undefined;
     }
-    // With opts.slow, the files named come late, as over a slow network.
-    if (opts.slow && opts.slow.some((f) => url === pageurl + f)) return void setTimeout(() => r.continue(), 400);
+    // With opts.slow, the files named come late, as over a slow network; with opts.missing,
+    // the files named are not there (at once, or late where they are slow too).
+    const named = (files) => files !== undefined && files.some((f) => url === pageurl + f);
+    const answer = named(opts.missing) ? () => r.abort("failed") : () => r.continue();
+    if (named(opts.slow)) return void setTimeout(answer, 400);
+    if (named(opts.missing)) return answer();
     if (url.startsWith(pageurl) || url.startsWith("data:")) return r.continue();
     tab.asked.push(url);
     return r.abort();
@@ -982,6 +986,20 @@ const CASES = [
       if (where !== "page") throw new Error(`the program runs in the ${where}, not on the page's thread`);
       await keys(tab.page, ["a", "0.25", "<Enter>", "<Enter>"]);
       await waitscreen(tab.page, want, "the search");
+      await close(tab);
+    },
+  ]),
+  ...[[], ["threadfind.js"]].map((slow) => [
+    "where the program's file is missing, the page says so and its terminal is there" +
+      (slow.length ? " (found missing late)" : ""),
+    async () => {
+      const tab = await open({ missing: ["threadfind.js"], slow });
+      const { page } = tab;
+      await page.waitForFunction(
+        () => document.getElementById("status").textContent.includes("threadfind.js could not be loaded") &&
+          document.querySelector(".xterm-rows") !== null,
+        { timeout: WAIT, polling: POLL }
+      );
       await close(tab);
     },
   ]),

@@ -57,14 +57,22 @@ function typist(ahead, at) {
 // end of the two-thread bridge (workerside and inworker) over a MessageChannel, whose messages
 // cross as between a page and its worker. Runs factory({ tfterm, tftable }) on the adapter's
 // program side `tfterm` and resolves once the promise it returns has, and `ended` if given.
+// Across the bridge the factory may come as `text`, its source, as the page sends it: the run
+// then resolves once `ended` has. Refused with the worker's reason where the program could not
+// start.
 const WAYS = ["on the page's thread", "from a worker"];
-async function across(way, tfterm, factory, ended) {
+async function across(way, tfterm, factory, ended, text) {
   if (way === WAYS[0]) return Promise.all([factory({ tfterm, tftable: null }), ended]);
   const { port1, port2 } = new MessageChannel();
   let done;
   const finished = new Promise((resolve, reject) => { done = { resolve, reject }; });
-  TermLine.workerside(port2, (m) => Promise.resolve(factory(m)).then(done.resolve, done.reject));
-  const end = TermLine.inworker(port1, tfterm, null);
+  if (text) {
+    TermLine.workerside(port2, () => { throw new Error("the factory of the worker's end was run"); });
+    ended.then(done.resolve);
+  } else {
+    TermLine.workerside(port2, (m) => Promise.resolve(factory(m)).then(done.resolve, done.reject));
+  }
+  const end = TermLine.inworker(port1, tfterm, null, text);
   end.failed = done.reject;
   // The page's end hears that the worker's is there before the program's first wait.
   let told = 0;
@@ -341,24 +349,9 @@ const TEXTS = [
 for (const row of TEXTS) {
   test("program sent as text: " + row.name, async () => {
     const page = typist([], [["q"]]);
-    const { port1, port2 } = new MessageChannel();
-    TermLine.workerside(port2, () => { throw new Error("the factory of the worker's end was run"); });
-    const end = TermLine.inworker(port1, page.adapter.tfterm, null, row.text);
-    port1.unref();
-    port2.unref();
-    let timer;
-    const failed = new Promise((resolve) => { end.failed = resolve; });
-    const stuck = new Promise((_, reject) => {
-      timer = setTimeout(() => reject(new Error("the run across the bridge did not end")), 10000);
-    });
-    try {
-      const why = await Promise.race([row.failed ? failed : page.ended.then(() => null), stuck]);
-      if (row.failed) assert.match(String(why), row.failed);
-    } finally {
-      clearTimeout(timer);
-      port1.close();
-      port2.close();
-    }
+    const run = across(WAYS[1], page.adapter.tfterm, null, page.ended, row.text);
+    if (row.failed) await assert.rejects(run, (why) => row.failed.test(String(why)));
+    else await run;
     assert.equal(page.text(), row.screen);
     assert.deepEqual(page.exits, row.exits);
   });
