@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/search.h"
-#include "app/table.h"
 #include "platform/console.h"
+#include "table/table.h"
 
 namespace {
 

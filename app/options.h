@@ -2,7 +2,7 @@
 // texts of its two prompts. The menu asks with them; the search finds its field by the key.
 #pragma once
 
-#include "app/table.h"
+#include "table/table.h"
 
 // One search option: the record field it compares, its two prompts, and whether its reply is
 // the pitch that C and D share or the diameter that A and B share.

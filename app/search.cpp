@@ -10,7 +10,7 @@
 
 #include "app/listing.h"
 #include "app/options.h"
-#include "app/table.h"
+#include "table/table.h"
 
 namespace {
 

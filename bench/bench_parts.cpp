@@ -1,9 +1,9 @@
 // Benchmarks of the program's parts: loading a full 500-record table, one search over it, and
 // the decimal places finder and value printer on the values that the prompts show. Output goes
 // to /dev/null while a benchmark runs, so that the terminal's speed is not what is measured.
-#include "app/loader.h"
 #include "app/search.h"
-#include "app/table.h"
+#include "table/loader.h"
+#include "table/table.h"
 #include "valio/valio.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // always gives a table, the table's bounds, that every stored name is terminated within its
 // field and is a real record line's start, that nothing is written past the records loaded, and
 // that a table-full stop leaves exactly a full table.
-#include "app/loader.h"
-#include "app/table.h"
 #include "fuzz/harness.h"
+#include "table/loader.h"
+#include "table/table.h"
 
 #include <cstdint>
 #include <cstdio>

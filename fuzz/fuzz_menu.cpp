@@ -2,11 +2,11 @@
 // standard input. Checks that it ends with its input, consumes exactly what the dialogue asks
 // for (one byte per key, one line per value prompt, nothing after a quit key), stops asking at
 // the end of input, and writes what the dialogue says, bounded by its input.
-#include "app/loader.h"
 #include "app/menu.h"
-#include "app/table.h"
 #include "fuzz/harness.h"
 #include "platform/console.h" // KEY_ESC
+#include "table/loader.h"
+#include "table/table.h"
 #include "tests/common/texts.h"
 
 #include <cstdint>

@@ -29,7 +29,7 @@ for t in $targets; do
     mkdir -p "$work/$t" "$work/findings-$t"
     [ -d "fuzz/corpus/$t" ] && find "fuzz/corpus/$t" -type f -exec cp {} "$work/$t/" \;
 done
-for f in tests/app/fixtures/* tests/e2e/fixtures/* data/BOLTSPEC.DAT; do
+for f in tests/table/fixtures/* tests/e2e/fixtures/* data/BOLTSPEC.DAT; do
     [ -f "$f" ] && cp "$f" "$work/loader/seed-$(echo "$f" | tr / _)"
 done
 # One record line more than the table holds, so the table-full result is in reach at once.

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loader.h"
 #include "app/search.h"
-#include "app/table.h"
 #include "capture.h"
 #include "scratch.h"
+#include "table/loader.h"
+#include "table/table.h"
 #include "texts.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/search.h"
-#include "app/table.h"
 #include "capture.h"
+#include "table/table.h"
 
 namespace {
 

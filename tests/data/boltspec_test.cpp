@@ -2,8 +2,8 @@
 // capacity, the five columns of every record, the agreement of inch and millimetre figures,
 // the names, the order of the families, values taken from the standards, and the numbers and
 // lines of the records that earlier tables held.
-#include "app/loader.h"
-#include "app/table.h"
+#include "table/loader.h"
+#include "table/table.h"
 
 #include <gtest/gtest.h>
 

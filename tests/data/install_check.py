@@ -137,7 +137,7 @@ class Installed(unittest.TestCase):
                 if dir_in_cwd:
                     (cwd / "BOLTSPEC.DAT").mkdir()
                 out, code = run(program, cwd)
-                self.assertEqual((out, code), (FAILED, 0))
+                self.assertEqual((out, code), (FAILED, 1))
 
 
 if __name__ == "__main__":

@@ -163,7 +163,8 @@ class DataFileTests(Case):
     def test_no_data_file(self):
         if TABLE_INSIDE:
             self.skipTest("the program carries its installed table")
-        self.check(b"a\n\nq", b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a", datafile=None)
+        self.check(b"a\n\nq", b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a", code=1,
+                   datafile=None)
 
     def _table(self, n, start=b"STARTOFDATA\n"):
         body = b"".join(record_line(b"T%d" % i) for i in range(n))

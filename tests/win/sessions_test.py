@@ -123,7 +123,7 @@ class Sessions(unittest.TestCase):
         out, _ = self.same(b"a\n\nq", b"")
         self.assertIn(texts.HEADING.encode(), out)
         self.assertEqual(self.same(b"q", False),
-                         (b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a", 0))
+                         (b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a", 1))
 
     def test_only_system_dlls_imported(self):
         dump = subprocess.run([OBJDUMP, "-p", OTHER[-1]], capture_output=True, text=True,

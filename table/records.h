@@ -1,13 +1,8 @@
-// The loader: fills the thread table from BOLTSPEC.DAT, looked for in the current directory,
-// then beside the installed program.
+// The record parser's reading of one opened data file: the data section between its marker
+// lines, each record line's fixed columns, and what the reading found.
 #pragma once
 
-#include <cstddef>
 #include <cstdio>
-
-#include "app/table.h"
-
-constexpr const char* DATAFILE = "BOLTSPEC.DAT";
 
 // How loading the table from one opened data file ended.
 enum loadresult : unsigned char {
@@ -25,17 +20,5 @@ enum loadresult : unsigned char {
 // gives a read error before its end line or its end is no table at all, since a table cut short
 // would list wrong answers: UNREADABLE, and the table is emptied again. Does not close f.
 // Every call bumps tableserial, so that what was made from an earlier table is made again.
-// readdata's core, callable on any stream (tests, fuzzing, benchmarks).
+// Callable on any stream (tests, fuzzing, benchmarks).
 loadresult loadfile(std::FILE* f);
-
-// The installed table's full path into buf (size bytes): the running program's folder, the
-// install layout's way from there to the table, and DATAFILE. False, with buf empty (size > 0),
-// when the folder is unknown or the path does not fit whole, which counts as no installed table.
-bool installedtable(char* buf, std::size_t size);
-
-// Loads the table from DATAFILE: the one in the current directory first, so that a user's own
-// table always wins, then the one installed with the program, found from the running
-// executable's folder. A file that cannot be opened or read counts as missing and the next
-// place is tried. 0 when loaded, 1 when no place gave a table (message and bell written). More
-// than MAXTHREADS records: message, bell, exit code 1 (2 when output failed); does not return.
-unsigned char readdata();

@@ -1,6 +1,6 @@
 // Unit tests for the read-error rule of the data file: a file that fails before its end is no
 // table, on a stream that fails after some bytes (glibc's cookie streams), on a stream that
-// cannot be read at all (POSIX), and through readdata on a directory named BOLTSPEC.DAT, which
+// cannot be read at all (POSIX), and through loadtable on a directory named BOLTSPEC.DAT, which
 // opens on POSIX but cannot be read, and does not open on Windows.
 #include <cerrno>
 #include <cstdio>
@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loader.h"
-#include "app/table.h"
 #include "capture.h"
 #include "scratch.h"
+#include "table/loader.h"
+#include "table/table.h"
 
 namespace {
 
@@ -118,15 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<errcase>& i) { return std::string(i.param.name); });
 #endif
 
-TEST(ReadDataReadError, DirectoryNamedLikeTheTableIsNoTable) {
+TEST(LoadTableReadError, DirectoryNamedLikeTheTableIsNoTable) {
     // In the build tree no table is installed beside the test program, so nothing is left to
-    // try after the directory: the failure message and bell, and an empty table.
+    // try after the directory: no table, and an empty one.
     scratchdir dir;
     ASSERT_TRUE(std::filesystem::create_directory(DATAFILE));
-    unsigned char r = 9;
-    const std::string out = capture([&] { r = readdata(); }).out;
-    EXPECT_EQ(r, 1);
-    EXPECT_EQ(out, "FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a");
+    EXPECT_EQ(loadtable(), UNREADABLE);
+    EXPECT_EQ(nthreads, 0);
 }
 
 } // namespace

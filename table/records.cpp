@@ -1,12 +1,12 @@
 // The record parser: finds the data section of BOLTSPEC.DAT between its marker lines and fills
-// the table from the fixed-column record lines, each number from its own columns (loadfile, the
-// loader's reading of one opened file).
+// the table from the fixed-column record lines, each number from its own columns: the reading
+// of one opened file.
 #include <cstdio>
 #include <cstring>
 
-#include "app/datatext.h"
-#include "app/loader.h"
-#include "app/table.h"
+#include "table/datatext.h"
+#include "table/records.h"
+#include "table/table.h"
 #include "valio/chars.h"
 #include "valio/decimal.h"
 

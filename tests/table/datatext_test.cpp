@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/datatext.h"
 #include "scratch.h"
+#include "table/datatext.h"
 
 namespace {
 

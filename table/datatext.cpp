@@ -1,6 +1,6 @@
 // The data file's text reader: CR LF line ends, the Ctrl-Z end mark and the 80-character pieces
 // of BOLTSPEC.DAT, read a block at a time; and trim, which the loader applies to each piece.
-#include "app/datatext.h"
+#include "table/datatext.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The thread table's storage, which the loader fills and the search reads.
-#include "app/table.h"
+#include "table/table.h"
 
 thread_rec threads[MAXTHREADS];
 int nthreads;

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/loader.h"
 #include "platform/exepath.h"
 #include "scratch.h"
+#include "table/loader.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST_P(InstalledTable, WholeOrNothingWithinSize) {
     const std::size_t program = std::string(folder).size() + std::string(TEST_PROGRAM_NAME).size();
     const bool fits = c.fits && size > program;
     std::string buf(size + GUARD, 'x');
-    EXPECT_EQ(installedtable(&buf[0], size), fits);
+    EXPECT_EQ(installedtable(DATAFILE, &buf[0], size), fits);
     EXPECT_EQ(std::string(buf.c_str()), fits ? want : std::string());
     EXPECT_EQ(buf.substr(size), std::string(GUARD, 'x')) << "written past the size";
 }

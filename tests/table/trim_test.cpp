@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/datatext.h"
+#include "table/datatext.h"
 
 namespace {
 
