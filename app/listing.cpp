@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/search.h"
 #include "platform/console.h"
 #include "table/table.h"
 

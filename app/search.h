@@ -2,12 +2,9 @@
 #pragma once
 
 // Writes the listing's heading, then, in table order, every record for which value lies within
-// err percent of the record's field for option ('a' to 'd'): value >= (1 - err/100) x field and
-// value <= (1 + err/100) x field, both bounds inclusive. A key that names no search lists the
-// heading alone.
+// err percent of the record's field for option ('a' to 'd'): value >= lo x field and
+// value <= hi x field, both bounds inclusive, where t = err x 0.01, lo = 1 - t and hi = t + 1,
+// each rounded to double on its own. The double 0.01 is a little above a hundredth, so t is not
+// always err/100 (at err = 35, 41, 57 and a few more it is the double above): the edges are
+// those of err x 0.01. A key that names no search lists the heading alone.
 void listmatches(char option, double value, double err);
-
-// Whether the listing writes each control character of a name (codes 0 to 31 and 127) as "?",
-// as for a terminal, which would act on them, or the name's bytes as they are, as for a pipe
-// or a file. Until this is called, the first listing asks outterm(), once.
-void masknames(bool on);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/listing.h"
 #include "app/search.h"
 #include "capture.h"
 #include "scratch.h"
