@@ -29,11 +29,12 @@ struct ordering {
 };
 static_assert(MAXTHREADS <= UINT16_MAX, "a record index fits into an order's entries");
 
-constexpr int NFIELDS = 4; // the numbers of a record, one order each
+// One order for each option's field; options that compare the same field share one.
+constexpr int NFIELDS = NOPTIONS;
 ordering orders[NFIELDS];
 
 const ordering& orderby(double thread_rec::*field) {
-    ordering* o = &orders[0]; // a fifth field cannot be: the first slot is reused then
+    ordering* o = &orders[0]; // a field that no option has cannot come: the first slot then
     for (ordering& s : orders) {
         if (s.field == field || s.field == nullptr) {
             o = &s;
@@ -57,42 +58,40 @@ const ordering& orderby(double thread_rec::*field) {
 
 } // namespace
 
-void listmatches(char option, double value, double err) {
+void listmatches(const searchoption& option, double value, double err) {
     // The window is laid around the table's value, so it scales with each record.
     const double t = err * 0.01;
     const double lo = 1.0 - t;
     const double hi = t + 1.0;
     listing o;
     startlisting(o);
-    if (const searchoption* so = findoption(static_cast<unsigned char>(option))) {
-        double thread_rec::*field = so->field;
-        // The two bounds, each inclusive; a record matches when both hold.
-        const auto above = [&](double f) { return value >= lo * f; };
-        const auto below = [&](double f) { return value <= hi * f; };
-        if (lo > 0.0 && hi > 0.0) {
-            // Both factors positive: lo * f and hi * f grow with f, rounding included, so in
-            // the order by f the records that the upper bound admits come last and those that
-            // the lower bound admits first, and the matches are the run where both meet.
-            const ordering& ord = orderby(field);
-            const std::uint16_t* end = ord.at + ord.count;
-            const std::uint16_t* first = std::partition_point(
-                ord.at, end, [&](std::uint16_t k) { return !below(threads[k].*field); });
-            const std::uint16_t* last = std::partition_point(
-                first, end, [&](std::uint16_t k) { return above(threads[k].*field); });
-            // The run in table order, as the listing shows it.
-            std::uint16_t run[MAXTHREADS];
-            const std::ptrdiff_t n = last - first;
-            std::copy(first, last, run);
-            std::sort(run, run + n);
-            for (std::ptrdiff_t k = 0; k < n; ++k)
-                listrecord(o, run[k]);
-        } else {
-            // A factor of zero or less (an error of 100 % or more either way, or no number):
-            // every record tested.
-            for (int i = 0; i < nthreads; ++i) {
-                const double f = threads[i].*field;
-                if (above(f) && below(f)) listrecord(o, i);
-            }
+    double thread_rec::*const field = option.field;
+    // The two bounds, each inclusive; a record matches when both hold.
+    const auto above = [&](double f) { return value >= lo * f; };
+    const auto below = [&](double f) { return value <= hi * f; };
+    if (lo > 0.0 && hi > 0.0) {
+        // Both factors positive: lo * f and hi * f grow with f, rounding included, so in
+        // the order by f the records that the upper bound admits come last and those that
+        // the lower bound admits first, and the matches are the run where both meet.
+        const ordering& ord = orderby(field);
+        const std::uint16_t* end = ord.at + ord.count;
+        const std::uint16_t* first = std::partition_point(
+            ord.at, end, [&](std::uint16_t k) { return !below(threads[k].*field); });
+        const std::uint16_t* last = std::partition_point(
+            first, end, [&](std::uint16_t k) { return above(threads[k].*field); });
+        // The run in table order, as the listing shows it.
+        std::uint16_t run[MAXTHREADS];
+        const std::ptrdiff_t n = last - first;
+        std::copy(first, last, run);
+        std::sort(run, run + n);
+        for (std::ptrdiff_t k = 0; k < n; ++k)
+            listrecord(o, run[k]);
+    } else {
+        // A factor of zero or less (an error of 100 % or more either way, or no number):
+        // every record tested.
+        for (int i = 0; i < nthreads; ++i) {
+            const double f = threads[i].*field;
+            if (above(f) && below(f)) listrecord(o, i);
         }
     }
     endlisting(o);

@@ -70,38 +70,35 @@ BENCHMARK(BM_load500);
 // One search per option, over the full table, at the option's default and error.
 void BM_search(benchmark::State& state) {
     loadfull();
-    static const char opts[] = {'a', 'b', 'c', 'd'};
-    static const double values[] = {0.138, 6.0, 32.0, 1.0};
-    const int k = static_cast<int>(state.range(0));
+    const searchoption& o = OPTIONS[state.range(0)];
     quiet q;
     for (auto _ : state)
-        listmatches(opts[k], values[k], 1.0);
+        listmatches(o, o.def, 1.0);
 }
-BENCHMARK(BM_search)->DenseRange(0, 3);
+BENCHMARK(BM_search)->DenseRange(0, NOPTIONS - 1);
 
 // Searches as a user makes them: each option in turn, values a little off the table's own, the
 // usual errors. The orders are made once, before the timing.
 void BM_searchnear(benchmark::State& state) {
     loadfull();
-    static const char opts[] = {'a', 'b', 'c', 'd'};
     static const double errs[] = {0.5, 1.0, 2.0, 5.0};
     constexpr int NQUERIES = 256; // enough for the records and errors to vary
     struct query {
-        char option;
+        const searchoption* option;
         double value;
         double err;
     } qs[NQUERIES];
     for (int q = 0; q < NQUERIES; ++q) {
         const thread_rec& r = threads[(q * 37) % nthreads];
-        const double of[] = {r.diam_in, r.diam_mm, r.pitch_tpi, r.pitch_mm};
-        qs[q] = {opts[q % 4], of[q % 4] * (0.985 + 0.0001 * (q % 300)), errs[(q / 4) % 4]};
+        const searchoption& o = OPTIONS[q % NOPTIONS];
+        qs[q] = {&o, r.*o.field * (0.985 + 0.0001 * (q % 300)), errs[(q / 4) % 4]};
     }
     quiet quietly;
     for (const query& q : qs)
-        listmatches(q.option, q.value, q.err);
+        listmatches(*q.option, q.value, q.err);
     int q = 0;
     for (auto _ : state) {
-        listmatches(qs[q].option, qs[q].value, qs[q].err);
+        listmatches(*qs[q].option, qs[q].value, qs[q].err);
         q = (q + 1) % NQUERIES;
     }
 }
@@ -113,7 +110,7 @@ void BM_firstsearch(benchmark::State& state) {
     quiet quietly;
     for (auto _ : state) {
         ++tableserial;
-        listmatches('b', 6.0, 1.0);
+        listmatches(OPTIONS[1], 6.0, 1.0);
     }
 }
 BENCHMARK(BM_firstsearch);

@@ -67,7 +67,7 @@ TEST_P(ListMatches, ListsRecordsInsideWindow) {
     std::string expected = HEADING;
     for (int i : c.listed)
         expected += LINE[i];
-    EXPECT_EQ(capture([&] { listmatches(c.option, c.value, c.err); }).out, expected);
+    EXPECT_EQ(capture([&] { listmatches(*findoption(c.option), c.value, c.err); }).out, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ListMatchesTable, EmptyTableWritesHeadingOnly) {
     loadsmall();
     nthreads = 0;
-    EXPECT_EQ(capture([] { listmatches('a', 0.0, 1.0); }).out, HEADING);
+    EXPECT_EQ(capture([] { listmatches(*findoption('a'), 0.0, 1.0); }).out, HEADING);
 }
 
 TEST(ListMatchesTable, IndexRightAlignedInThreeColumns) {
@@ -107,7 +107,7 @@ TEST(ListMatchesTable, IndexRightAlignedInThreeColumns) {
         threads[i] = thread_rec{"OTHER", 9.0, 9.0, 9.0, 9.0};
     for (int i : {9, 10, 99, 100})
         threads[i] = thread_rec{"X", 1.0, 2.0, 3.0, 4.0};
-    EXPECT_EQ(capture([] { listmatches('a', 1.0, 0.0); }).out,
+    EXPECT_EQ(capture([] { listmatches(*findoption('a'), 1.0, 0.0); }).out,
               std::string(HEADING) + "  9:  X, 1.0000, 3.0000, 2.0000, 4.0000\n" +
                   " 10:  X, 1.0000, 3.0000, 2.0000, 4.0000\n" +
                   " 99:  X, 1.0000, 3.0000, 2.0000, 4.0000\n" +
@@ -122,13 +122,13 @@ TEST(ListMatchesTable, RelistsARecordThatChanged) {
     threads[0] = thread_rec{"FIRST", 0.0, 1.0, 2.0, 3.0};
     const std::string first =
         std::string(HEADING) + "  0:  FIRST, 0.0000, 2.0000, 1.0000, 3.0000\n";
-    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, first);
-    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, first);
+    EXPECT_EQ(capture([] { listmatches(*findoption('b'), 1.0, 0.0); }).out, first);
+    EXPECT_EQ(capture([] { listmatches(*findoption('b'), 1.0, 0.0); }).out, first);
     threads[0].diam_in = -0.0;
-    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out,
+    EXPECT_EQ(capture([] { listmatches(*findoption('b'), 1.0, 0.0); }).out,
               std::string(HEADING) + "  0:  FIRST, -0.0000, 2.0000, 1.0000, 3.0000\n");
     threads[0] = thread_rec{"SECOND", 0.5, 1.0, 2.0, 3.0};
-    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out,
+    EXPECT_EQ(capture([] { listmatches(*findoption('b'), 1.0, 0.0); }).out,
               std::string(HEADING) + "  0:  SECOND, 0.5000, 2.0000, 1.0000, 3.0000\n");
 }
 
@@ -136,10 +136,10 @@ TEST(ListMatchesTable, RelistsARecordWhoseNameAloneChanged) {
     nthreads = 1;
     ++tableserial;
     threads[0] = thread_rec{"FIRST", 0.0, 1.0, 2.0, 3.0};
-    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out,
+    EXPECT_EQ(capture([] { listmatches(*findoption('b'), 1.0, 0.0); }).out,
               std::string(HEADING) + "  0:  FIRST, 0.0000, 2.0000, 1.0000, 3.0000\n");
     std::snprintf(threads[0].name, sizeof threads[0].name, "SECOND");
-    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out,
+    EXPECT_EQ(capture([] { listmatches(*findoption('b'), 1.0, 0.0); }).out,
               std::string(HEADING) + "  0:  SECOND, 0.0000, 2.0000, 1.0000, 3.0000\n");
 }
 
@@ -159,7 +159,7 @@ TEST(ListMatchesTable, LongestLinesListedWholeTwice) {
     ASSERT_EQ(longer.size(), 84u);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE("search " + std::to_string(pass + 1));
-        EXPECT_EQ(capture([] { listmatches('c', 1e8, 0.0); }).out,
+        EXPECT_EQ(capture([] { listmatches(*findoption('c'), 1e8, 0.0); }).out,
                   std::string(HEADING) + kept + longer);
     }
 }
@@ -171,8 +171,10 @@ TEST(ListMatchesTable, VeryLongLinePrintsWhole) {
     threads[0] = thread_rec{"HUGE", 1e30, 1.0, 2.0, 3.0};
     const std::string line =
         "  0:  HUGE, 1000000000000000019884624838656.0000, 2.0000, 1.0000, 3.0000\n";
-    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, std::string(HEADING) + line);
-    EXPECT_EQ(capture([] { listmatches('b', 1.0, 0.0); }).out, std::string(HEADING) + line);
+    EXPECT_EQ(capture([] { listmatches(*findoption('b'), 1.0, 0.0); }).out,
+              std::string(HEADING) + line);
+    EXPECT_EQ(capture([] { listmatches(*findoption('b'), 1.0, 0.0); }).out,
+              std::string(HEADING) + line);
 }
 
 // The table as the loader fills it from a data file's text.
@@ -209,10 +211,11 @@ class Reload : public testing::TestWithParam<reloadcase> {};
 TEST_P(Reload, ListsTheRecordAsNowLoaded) {
     const reloadcase& c = GetParam();
     loadtext(datafile(c.before));
-    const std::string first = capture([&] { listmatches(c.option, c.value, 0.0); }).out;
+    const std::string first =
+        capture([&] { listmatches(*findoption(c.option), c.value, 0.0); }).out;
     ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 4) << "the first search lists it";
     loadtext(datafile(c.after));
-    EXPECT_EQ(capture([&] { listmatches(c.option, c.value, 0.0); }).out,
+    EXPECT_EQ(capture([&] { listmatches(*findoption(c.option), c.value, 0.0); }).out,
               std::string(HEADING) + c.listed);
 }
 
@@ -252,14 +255,14 @@ TEST(ListMatchesTable, KeptLineSurvivesALongLineInBetween) {
     const std::string line =
         std::string(HEADING) + "  0:  T           , 0.2500, 20.0000, 6.3500, 1.2700\n";
     loadtext(datafile(kept));
-    EXPECT_EQ(capture([] { listmatches('c', 20.0, 0.0); }).out, line);
+    EXPECT_EQ(capture([] { listmatches(*findoption('c'), 20.0, 0.0); }).out, line);
     loadtext(datafile("LONGLONGLONG1e9     1e9     1e9    1e9"));
-    EXPECT_EQ(capture([] { listmatches('c', 1e9, 0.0); }).out,
+    EXPECT_EQ(capture([] { listmatches(*findoption('c'), 1e9, 0.0); }).out,
               std::string(HEADING) +
                   "  0:  LONGLONGLONG, 1000000000.0000, 1000000000.0000, 1000000000.0000, "
                   "1000000000.0000\n");
     loadtext(datafile(kept));
-    EXPECT_EQ(capture([] { listmatches('c', 20.0, 0.0); }).out, line);
+    EXPECT_EQ(capture([] { listmatches(*findoption('c'), 20.0, 0.0); }).out, line);
 }
 
 // Names holding control characters: on a terminal each of them (codes 0 to 31 and 127) is
@@ -290,8 +293,8 @@ TEST_P(Names, ListedAsTheOutputWants) {
                              "  0:  PLAIN, 1.0000, 3.0000, 2.0000, 4.0000\n" + "  1:  " + c.shown +
                              ", 1.0000, 3.0000, 2.0000, 4.0000\n";
     // Twice: the kept line is the one the mode asks for, too.
-    EXPECT_EQ(capture([] { listmatches('a', 1.0, 0.0); }).out, want);
-    EXPECT_EQ(capture([] { listmatches('a', 1.0, 0.0); }).out, want);
+    EXPECT_EQ(capture([] { listmatches(*findoption('a'), 1.0, 0.0); }).out, want);
+    EXPECT_EQ(capture([] { listmatches(*findoption('a'), 1.0, 0.0); }).out, want);
     masknames(false);
 }
 
@@ -329,7 +332,7 @@ TEST(ListMatchesTable, ModeChangeFormatsKeptLinesAnew) {
     for (bool terminal : {false, true, false}) {
         SCOPED_TRACE(terminal ? "terminal" : "pipe");
         masknames(terminal);
-        EXPECT_EQ(capture([] { listmatches('a', 1.0, 0.0); }).out,
+        EXPECT_EQ(capture([] { listmatches(*findoption('a'), 1.0, 0.0); }).out,
                   std::string(HEADING) + "  0:  " + (terminal ? "?[2J" : "\x1b[2J") + tail);
     }
 }
@@ -425,7 +428,7 @@ TEST(ListMatchesTable, SameSetAsTestingEveryRecord) {
         const std::string out =
             capture([&] {
                 for (const auto& q : queries)
-                    listmatches(options[q.first], q.second.first, q.second.second);
+                    listmatches(*findoption(options[q.first]), q.second.first, q.second.second);
             }).out;
         // One heading per search: the output cut at each one.
         std::size_t at = 0;

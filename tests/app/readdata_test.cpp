@@ -62,7 +62,8 @@ TEST_P(LoadAnew, SearchListsTheNewTable) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(loadfile(f), LOADED);
         std::fclose(f);
-        const std::string out = capture([&] { listmatches(c.option, c.value, 1.0); }).out;
+        const std::string out =
+            capture([&] { listmatches(*findoption(c.option), c.value, 1.0); }).out;
         if (records == c.first) {
             ASSERT_NE(out, heading) << "the first search lists something";
         } else {

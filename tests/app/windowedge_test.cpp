@@ -43,7 +43,7 @@ TEST_P(WindowEdge, ListedExactlyWhenInside) {
             want += std::string(", ") + c.shown;
         want += "\n";
     }
-    EXPECT_EQ(capture([&] { listmatches(c.option, c.value, c.err); }).out, want);
+    EXPECT_EQ(capture([&] { listmatches(*findoption(c.option), c.value, c.err); }).out, want);
 }
 
 // "Outside" rows: the value lies below lo * field (or above hi * field) by less than the unit
