@@ -7,7 +7,7 @@
 #include "platform/console.h" // KEY_ESC
 #include "table/loader.h"
 #include "table/table.h"
-#include "tests/common/texts.h"
+#include "texts.h"
 
 #include <cstdint>
 #include <cstring>

@@ -15,6 +15,7 @@
 #include "scratch.h"
 #include "table/loader.h"
 #include "table/table.h"
+#include "texts.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class LoadAnew : public testing::TestWithParam<anewcase> {};
 
 TEST_P(LoadAnew, SearchListsTheNewTable) {
     const anewcase& c = GetParam();
-    const std::string heading = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n";
+    const std::string heading = texts::HEADING;
     for (const char* records : {c.first, c.second}) {
         std::FILE* f = streamof(std::string("STARTOFDATA\n") + records + "ENDOFDATA\n");
         ASSERT_NE(f, nullptr);

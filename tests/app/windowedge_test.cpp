@@ -10,10 +10,11 @@
 #include "app/search.h"
 #include "capture.h"
 #include "table/table.h"
+#include "texts.h"
 
 namespace {
 
-const char* const HEADING = "\nName, diam (in), pitch (tpi), diam (mm), pitch (mm)\n\n";
+const char* const HEADING = texts::HEADING;
 
 struct edgecase {
     const char* name;

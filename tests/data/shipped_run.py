@@ -16,39 +16,21 @@ import texts  # noqa: E402
 
 MENU, PROMPT, HEADING = texts.MENU, texts.PROMPT, texts.HEADING
 
-# key, the value typed (empty: the default), the two prompts as they show the defaults, and
-# the threads within the default 1 % of the value.
+# key, the value typed (empty: the default), and the threads within the default 1 % of the
+# value.
 CASES = [
-    (
-        "a", "",
-        "Thread diameter [0.138 in] ? Allowable diameter error [1 %] ? ",
-        ["#6 UNC", "#6 UNF", "M3.5x0.6", "M3.5x0.35"],
-    ),
-    (
-        "b", "",
-        "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
-        ["M6x1", "M6x0.75", "0 BA"],
-    ),
+    ("a", "", ["#6 UNC", "#6 UNF", "M3.5x0.6", "M3.5x0.35"]),
+    ("b", "", ["M6x1", "M6x0.75", "0 BA"]),
     (
         "d", "4",
-        "Thread pitch [1 mm] ? Allowable pitch error [1 %] ? ",
         ["M36x4", "M39x4", "M42x4", "M45x4", "M48x4", "M52x4", "M55x4", "M56x4", "M58x4",
          "M60x4", "M62x4", "M64x4", "M65x4", "M68x4", "Tr16x4", "Tr18x4", "Tr20x4", "M70x4",
          "M72x4", "M75x4", "M76x4", "M80x4", "M85x4", "M90x4", "M95x4", "M100x4"],
     ),
-    (
-        "c", "10",
-        "Thread pitch [32 tpi] ? Allowable pitch error [1 %] ? ",
-        ["3/4 UNC", "3/4 BSW", "1 BSF", "1/2 ACME"],
-    ),
-    (
-        "b", "20.4",
-        "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
-        ["PG 13.5"],
-    ),
+    ("c", "10", ["3/4 UNC", "3/4 BSW", "1 BSF", "1/2 ACME"]),
+    ("b", "20.4", ["PG 13.5"]),
     (
         "b", "76",
-        "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
         ["3 UNC", "3 BSW", "3 BSF", "3 ACME", "M76x6", "M76x4", "M76x3", "M76x2", "M76x1.5"],
     ),
 ]
@@ -92,11 +74,11 @@ class ShippedTable(unittest.TestCase):
 
     def test_searches_list_their_threads(self):
         table = records(DATA_DIR / "BOLTSPEC.DAT")
-        for key, value, prompts, names in CASES:
+        for key, value, names in CASES:
             with self.subTest(option=key, value=value):
                 # The key and its value, Enter for the default error, then quit.
                 done = self.run_keys(key + value + "\n\nq")
-                expected = (MENU + PROMPT + "\n" + prompts + HEADING + listing(table, names)
+                expected = (MENU + PROMPT + "\n" + texts.ASK[key] + HEADING + listing(table, names)
                             + PROMPT + "\n")
                 self.assertEqual(done.stdout.decode("ascii", "replace"), expected)
                 self.assertEqual(done.stderr, b"")
@@ -105,7 +87,7 @@ class ShippedTable(unittest.TestCase):
     def test_manual_page_shows_the_real_listing(self):
         table = records(DATA_DIR / "BOLTSPEC.DAT")
         page = MANPAGE.read_text(encoding="ascii")
-        for line in listing(table, CASES[0][3]).splitlines():
+        for line in listing(table, CASES[0][2]).splitlines():
             self.assertTrue("\n" + line + "\n" in page, f"manual page lacks: {line}")
 
     def test_readme_session_is_the_real_one(self):

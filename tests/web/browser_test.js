@@ -23,7 +23,8 @@ const { WAIT, FIXTURE, linuxrun } = screens;
 const POLL = 25;
 const COLS = 80;
 const ROWS = 25;
-const PROMPT = "(A,B,C,D,M,Q) ? ";
+const texts = require("../common/texts.js");
+const { PROMPT } = texts;
 
 const { skip } = chromium;
 const puppeteer = chromium.puppeteer();

@@ -16,6 +16,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from tmuxpane import TmuxPane  # noqa: E402
+import texts  # noqa: E402
 
 SKIP = 77
 WAIT = float(os.environ.get("TF_TTY_WAIT", "30"))
@@ -44,7 +45,7 @@ TMUXKEYS = {"<Enter>": "Enter", "<Escape>": "Escape", "<BSpace>": "BSpace", "<Up
 def terminal(prog, datadir, tokens, want):
     pane = TmuxPane(datadir, f"exec {prog}", name="webcmp", wait=WAIT)
     try:
-        pane.wait(lambda: pane.lines()[7].startswith("(A,B,C,D,M,Q) ?"), "menu")
+        pane.wait(lambda: pane.lines()[7].startswith(texts.PROMPT.rstrip()), "menu")
         for t in tokens:
             before = pane.screen()
             if t in TMUXKEYS:

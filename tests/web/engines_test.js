@@ -20,7 +20,8 @@ const { WAIT, FIXTURE, linuxrun, termscreen, numbered, domrows } = require("./sc
 
 const SKIP = 77;
 const POLL = 25;
-const PROMPT = "(A,B,C,D,M,Q) ?";
+const texts = require("../common/texts.js");
+const PROMPT = texts.PROMPT.trimEnd(); // as a screen row shows it
 const MODULES = path.join(__dirname, "..", "..", "node_modules");
 const CHROMIUM = process.env.TF_CHROMIUM || "/usr/bin/chromium";
 const FIREFOX = process.env.TF_FIREFOX || "/usr/bin/firefox-esr";

@@ -19,13 +19,14 @@ const { WAIT, linuxrun, termscreen, numbered, domrows } = require("./screens.js"
 const chromium = require("./chromium.js");
 
 const POLL = 25;
-const PROMPT = "(A,B,C,D,M,Q) ?";
+const texts = require("../common/texts.js");
+const PROMPT = texts.PROMPT.trimEnd(); // as a screen row shows it
 // Smallest font of the terminal at 360 px wide and more, and smallest on-screen key, in CSS px.
 const MINFONT = 11;
 const MINKEY = 44;
 // The menu's longest line, as long as the longest of a listing of the shipped table, and the
 // least share of its room's width that a terminal whose font is sized for that line fills.
-const LONGEST = "C - Find thread from pitch in tpi (threads per inch)";
+const LONGEST = texts.MENU_LINES.reduce((a, b) => (b.length > a.length ? b : a));
 const FILL = 0.95;
 
 const { skip } = chromium;

@@ -14,6 +14,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import texts  # noqa: E402
+
 DATA = HOST = NODE = PROGRAM = None
 
 SESSIONS = [
@@ -33,7 +36,7 @@ SESSIONS = [
 
 
 def record(name, din=0.25, dmm=6.35, tpi=20.0, pmm=1.27):
-    return b"%-12s%6.4f  %7.4f %6.3f %6.4f" % (name, din, dmm, tpi, pmm)
+    return texts.record_line(name, din, dmm, tpi, pmm).rstrip(b"\n")
 
 
 # Data files whose bytes a text stream or a text decoder could alter on the way out.
@@ -82,7 +85,7 @@ class Sessions(unittest.TestCase):
         for name, stdin in SESSIONS:
             with self.subTest(name):
                 out, _, _, _ = self.same(stdin)
-                self.assertIn(b"(A,B,C,D,M,Q) ? ", out)
+                self.assertIn(texts.PROMPT.encode(), out)
 
     def test_data_files(self):
         for name, table in TABLES:
@@ -91,7 +94,7 @@ class Sessions(unittest.TestCase):
 
     def test_empty_data_file(self):
         out, _, _, _ = self.same(b"a\n\nq", b"")
-        self.assertIn(b"Name, diam (in)", out)
+        self.assertIn(texts.HEADING.encode(), out)
 
     def test_shipped_table_inside_the_program(self):
         # With no data file in the directory the program reads its installed table; the one in
@@ -109,14 +112,16 @@ class Conversation(unittest.TestCase):
     any prompt held back in an output buffer would leave both sides waiting."""
 
     def test_every_prompt_arrives_before_its_reply(self):
+        PROMPT = texts.PROMPT.encode()
+        ASKED = [p.encode() for p in texts.VALUE_PROMPTS["a"]]
         steps = [
-            (None, b"(A,B,C,D,M,Q) ? "),
-            (b"a", b"Thread diameter [0.138 in] ? "),
-            (b"0.25\n", b"Allowable diameter error [1 %] ? "),
+            (None, PROMPT),
+            (b"a", ASKED[0]),
+            (b"0.25\n", ASKED[1]),
             (b"\n", b"1/4 UNC"),
-            (None, b"(A,B,C,D,M,Q) ? "),
-            (b"x", b"NOT A VALID OPTION\n"),
-            (None, b"(A,B,C,D,M,Q) ? "),
+            (None, PROMPT),
+            (b"x", texts.INVALID.encode()),
+            (None, PROMPT),
             (b"q", None),
         ]
         with tempfile.TemporaryDirectory(prefix="threadfind-webtalk-") as cwd:

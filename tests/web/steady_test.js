@@ -19,7 +19,8 @@ const { pathToFileURL } = require("url");
 const { WAIT, linuxrun } = require("./screens.js");
 const chromium = require("./chromium.js");
 
-const PROMPT = "(A,B,C,D,M,Q) ?";
+const texts = require("../common/texts.js");
+const PROMPT = texts.PROMPT.trimEnd(); // as a screen row shows it
 const VISITS = Number(process.env.TF_MENU_VISITS || "5");
 const MAXSHIFT = 0.1;
 // How long the menu stands before the shift is read: what moves the layout after the menu

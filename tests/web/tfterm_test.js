@@ -19,7 +19,8 @@ const createThreadfind = require(program);
 process.setMaxListeners(0);
 
 const SCREEN = "\x1b[33;93;42m\x1b[2J\x1b[H";
-const MENUPROMPT = "(A,B,C,D,M,Q) ? ";
+const texts = require(path.join(__dirname, "..", "common", "texts.js"));
+const MENUPROMPT = texts.PROMPT;
 const shipped = fs.readFileSync(path.join(data, "BOLTSPEC.DAT"));
 
 // A terminal adapter that hands over the next piece of its script whenever the program waits
@@ -73,12 +74,8 @@ function linux(stdin, table = shipped) {
   }
 }
 
-function record(name, din, dmm, tpi, pmm) {
-  const f = (x, w, d) => x.toFixed(d).padStart(w);
-  return name.padEnd(12) + f(din, 6, 4) + "  " + f(dmm, 7, 4) + " " + f(tpi, 6, 3) + " " + f(pmm, 6, 4);
-}
-const OWNTABLE = Buffer.from("STARTOFDATA\n" + record("MINE 1/4", 0.25, 6.35, 20, 1.27) + "\n" +
-                             record("MINE M6", 0.2362, 6, 25.4, 1) + "\nENDOFDATA\n", "latin1");
+const OWNTABLE = Buffer.from("STARTOFDATA\n" + texts.recordLine("MINE 1/4", 0.25, 6.35, 20, 1.27) +
+                             texts.recordLine("MINE M6", 0.2362, 6, 25.4, 1) + "ENDOFDATA\n", "latin1");
 
 // pieces: the input as the page hands it over, one piece per wait; stdin: the same keys and
 // replies for the Linux build.

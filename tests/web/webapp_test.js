@@ -25,7 +25,8 @@ const chromium = require("./chromium.js");
 // How long any one wait may take: a guard for slow shared machines, which measures nothing.
 const WAIT = 1000 * Number(process.env.TF_BROWSER_WAIT || "20");
 const POLL = 25;
-const PROMPT = "(A,B,C,D,M,Q) ? ";
+const texts = require("../common/texts.js");
+const { PROMPT } = texts;
 
 const [pagedir, version, linuxprog, datadir] = process.argv.slice(2).map((a, i) =>
   i === 1 ? a : path.resolve(a));
