@@ -289,32 +289,19 @@ class ProbeTest(TermTest):
                 self.assertEqual(self.pane.finish(), 128 + sig)
                 self.assertModesAsBefore()
 
-    def test_suspend_gives_shell_its_modes_and_resume_waits_again(self):
+    def suspend_and_resume(self, times):
+        # Each Ctrl-Z of the same wait, not only the first, must stop with the shell's modes
+        # back whole, and each fg must find the wait in key mode again; the key after the last
+        # resume is read as one key.
         self.start()
-        self.pane.keys("C-z")
-        self.pane.waittext(r"Stopped")
-        self.pane.waitmodes(echo=True, icanon=True)
-        self.assertEqual(self.pane.shell("stty -g"), self.before)
-        self.pane.type("fg")
-        self.pane.keys("Enter")
-        self.assertKeyMode()
-        self.pane.keys("x")
-        self.pane.waittext(r"^key 120 echo 1 icanon 1$")
-        self.pane.keys("q")
-        self.assertEqual(self.pane.finish(), 0)
-        self.assertModesAsBefore()
-
-    def test_every_suspend_of_one_key_wait_gives_the_shell_its_modes(self):
-        # Each Ctrl-Z of the same wait, not only the first, must stop with the modes back, and
-        # each fg must find the wait in key mode again.
-        self.start()
-        for n in range(1, 4):
+        for n in range(1, times + 1):
             with self.subTest(suspend=n):
                 self.pane.keys("C-z")
-                self.pane.wait(lambda: self.pane.screen().count("Stopped") >= n,
-                               f"stop number {n}")
+                # The screen is cleared by each stop's stty below, so this Stopped is new.
+                self.pane.waittext(r"Stopped")
                 self.pane.waitmodes(echo=True, icanon=True)
                 self.assertTrue(self.pane.modes()["isig"])
+                self.assertEqual(self.pane.shell("stty -g"), self.before)
                 self.pane.type("fg")
                 self.pane.keys("Enter")
                 self.assertKeyMode()
@@ -324,6 +311,11 @@ class ProbeTest(TermTest):
         self.assertEqual(self.pane.finish(), 0)
         self.assertModesAsBefore()
 
+    def test_suspend_gives_shell_its_modes_and_resume_waits_again(self):
+        self.suspend_and_resume(1)
+
+    def test_every_suspend_of_one_key_wait_gives_the_shell_its_modes(self):
+        self.suspend_and_resume(3)
 
 class PipeTest(unittest.TestCase):
     """Off a terminal: no control sequence at all, and each byte of the input is one key."""
