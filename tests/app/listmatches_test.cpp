@@ -191,13 +191,15 @@ std::string datafile(const std::string& record) {
     return "STARTOFDATA\n" + record + "\nENDOFDATA\n";
 }
 
-// A table loaded anew between two searches: the one record changes in one respect only, and
-// the second search must list it as it is now, never as the line kept from the first.
+// A table loaded anew between two searches, each of which lists one record: the second search
+// must list the table as it is now, never a line kept from the first (a record changed in one
+// respect only) nor the order made for the first (the same length, the same records in another
+// order or other figures).
 struct reloadcase {
     const char* name;
-    const char* before; // the record line of the first table
-    const char* after;  // the record line of the second
-    char option;        // a search on a field that both lines hold alike
+    const char* before; // the record lines of the first table
+    const char* after;  // those of the second
+    char option;        // a search that lists one record of each table
     double value;
     const char* listed; // the second search's line
 };
@@ -213,7 +215,7 @@ TEST_P(Reload, ListsTheRecordAsNowLoaded) {
     loadtext(datafile(c.before));
     const std::string first =
         capture([&] { listmatches(*findoption(c.option), c.value, 0.0); }).out;
-    ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 4) << "the first search lists it";
+    ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 4) << "the first search lists one";
     loadtext(datafile(c.after));
     EXPECT_EQ(capture([&] { listmatches(*findoption(c.option), c.value, 0.0); }).out,
               std::string(HEADING) + c.listed);
@@ -245,7 +247,28 @@ INSTANTIATE_TEST_SUITE_P(
                                "  0:  T           , 0.2500, 20.0000, 6.3500, -0.0000\n"},
                     reloadcase{"PitchTpiSignOfZero", "T           0.2500  6.35000  0.000 1.2700",
                                "T           0.2500  6.35000 -0.000 1.2700", 'd', 1.27,
-                               "  0:  T           , 0.2500, -0.0000, 6.3500, 1.2700\n"}),
+                               "  0:  T           , 0.2500, -0.0000, 6.3500, 1.2700\n"},
+                    reloadcase{"SameRecordsOtherOrder",
+                               "SMALL       0.2500  6.35000 20.000 1.2700\n"
+                               "LARGE       0.5000  12.7000 13.000 1.9538",
+                               "LARGE       0.5000  12.7000 13.000 1.9538\n"
+                               "SMALL       0.2500  6.35000 20.000 1.2700",
+                               'a', 0.25, "  1:  SMALL       , 0.2500, 20.0000, 6.3500, 1.2700\n"},
+                    reloadcase{"SameLengthOtherFigures",
+                               "SMALL       0.2500  6.35000 20.000 1.2700\n"
+                               "LARGE       0.5000  12.7000 13.000 1.9538",
+                               "SMALL       0.7500  19.0500 10.000 2.5400\n"
+                               "LARGE       0.5000  12.7000 13.000 1.9538",
+                               'c', 13.0, "  1:  LARGE       , 0.5000, 13.0000, 12.7000, 1.9538\n"},
+                    reloadcase{"SameLengthEveryField",
+                               "A           0.2500  6.35000 20.000 1.2700\n"
+                               "B           0.5000  12.7000 13.000 1.9538\n"
+                               "C           1.0000  25.4000 8.0000 3.1750",
+                               "C           1.0000  25.4000 8.0000 3.1750\n"
+                               "B           0.5000  12.7000 13.000 1.9538\n"
+                               "A           0.2500  6.35000 20.000 1.2700",
+                               'd', 3.175,
+                               "  0:  C           , 1.0000, 8.0000, 25.4000, 3.1750\n"}),
     [](const testing::TestParamInfo<reloadcase>& i) { return std::string(i.param.name); });
 
 // A line too long to keep, loaded in between, must not leave its text behind for the record

@@ -1,21 +1,17 @@
 // Unit tests for threadfind's start on its table: the table loaded from the current directory,
-// its messages and exit paths when there is none or it is too large, and a table loaded over one
-// already searched.
+// and its messages and exit paths when there is none or it is too large.
 #include <cstdio>
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "app/readdata.h"
-#include "app/search.h"
 #include "capture.h"
 #include "scratch.h"
 #include "table/loader.h"
 #include "table/table.h"
-#include "texts.h"
 
 namespace {
 
@@ -30,74 +26,6 @@ std::string bigtable(int n) {
     s += "ENDOFDATA\nLATE        0.2500   6.350  20.00  1.270\n";
     return s;
 }
-
-std::FILE* streamof(const std::string& bytes) {
-    std::FILE* f = scratchfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
-    return f;
-}
-
-// A table loaded anew over one that was searched: the search must see the new table, however
-// much of it looks like the one before (the same length, the same records in another order).
-struct anewcase {
-    const char* name;
-    const char* first;  // the record lines of the table searched first
-    const char* second; // those of the table loaded after it
-    char option;
-    double value;
-    const char* listed; // the second search's lines
-};
-
-void PrintTo(const anewcase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class LoadAnew : public testing::TestWithParam<anewcase> {};
-
-TEST_P(LoadAnew, SearchListsTheNewTable) {
-    const anewcase& c = GetParam();
-    const std::string heading = texts::HEADING;
-    for (const char* records : {c.first, c.second}) {
-        std::FILE* f = streamof(std::string("STARTOFDATA\n") + records + "ENDOFDATA\n");
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(loadfile(f), LOADED);
-        std::fclose(f);
-        const std::string out =
-            capture([&] { listmatches(*findoption(c.option), c.value, 1.0); }).out;
-        if (records == c.first) {
-            ASSERT_NE(out, heading) << "the first search lists something";
-        } else {
-            EXPECT_EQ(out, heading + c.listed);
-        }
-    }
-}
-
-// Columns: name 12, inches from 12, millimetres from 20, tpi from 28, pitch from 35.
-const anewcase ANEW[] = {
-    {"SameRecordsOtherOrder",
-     "SMALL       0.2500  6.35000 20.000 1.2700\n"
-     "LARGE       0.5000  12.7000 13.000 1.9538\n",
-     "LARGE       0.5000  12.7000 13.000 1.9538\n"
-     "SMALL       0.2500  6.35000 20.000 1.2700\n",
-     'a', 0.25, "  1:  SMALL       , 0.2500, 20.0000, 6.3500, 1.2700\n"},
-    {"SameLengthOtherFigures",
-     "SMALL       0.2500  6.35000 20.000 1.2700\n"
-     "LARGE       0.5000  12.7000 13.000 1.9538\n",
-     "SMALL       0.7500  19.0500 10.000 2.5400\n"
-     "LARGE       0.5000  12.7000 13.000 1.9538\n",
-     'c', 13.0, "  1:  LARGE       , 0.5000, 13.0000, 12.7000, 1.9538\n"},
-    {"SameLengthEveryField",
-     "A           0.2500  6.35000 20.000 1.2700\n"
-     "B           0.5000  12.7000 13.000 1.9538\n"
-     "C           1.0000  25.4000 8.0000 3.1750\n",
-     "C           1.0000  25.4000 8.0000 3.1750\n"
-     "B           0.5000  12.7000 13.000 1.9538\n"
-     "A           0.2500  6.35000 20.000 1.2700\n",
-     'd', 3.175, "  0:  C           , 1.0000, 8.0000, 25.4000, 3.1750\n"},
-};
-INSTANTIATE_TEST_SUITE_P(Tables, LoadAnew, testing::ValuesIn(ANEW),
-                         [](const testing::TestParamInfo<anewcase>& i) { return i.param.name; });
 
 // The lowest descriptor not in use: a file left open takes it, so the next one given out is
 // higher.
