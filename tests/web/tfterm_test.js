@@ -119,7 +119,8 @@ for (const s of SESSIONS) {
 
 test("each instance starts afresh: a table, then none", async () => {
   const first = await onpage(["a", "0.25\n", "\n", "q"], new Uint8Array(OWNTABLE));
-  assert.match(first.out, /MINE 1\/4/);
+  // The record line as written is read back whole: the listing shows its figures.
+  assert.ok(first.out.includes(texts.listedLine(0, "MINE 1/4    ", 0.25, 6.35, 20, 1.27)), first.out);
   const second = await onpage(["a", "0.25\n", "\n", "q"]);
   assert.equal(second.out, SCREEN + linux("a0.25\n\nq").out);
   assert.doesNotMatch(second.out, /MINE/);
