@@ -34,7 +34,9 @@ constexpr int NFIELDS = NOPTIONS;
 ordering orders[NFIELDS];
 
 const ordering& orderby(double thread_rec::*field) {
-    ordering* o = &orders[0]; // a field that no option has cannot come: the first slot then
+    // Every slot taken by another field (only for an option from outside the table): the first
+    // slot is made anew.
+    ordering* o = &orders[0];
     for (ordering& s : orders) {
         if (s.field == field || s.field == nullptr) {
             o = &s;
