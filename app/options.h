@@ -21,9 +21,9 @@ struct searchoption {
 // To add a search, add its row here, in the place its menu line takes: a key that M and Q and
 // no other row use, the menu line, the field, the value prompt with its default and unit, the
 // error prompt, and which reply it shares. The menu line, the choice prompt "(A,...,M,Q) ? ",
-// the questions and the search's order by the field all follow from the row. The tests' copy of
-// the program's texts (tests/common/texts.txt) then needs the new menu line, prompt and
-// questions, which they compare byte for byte.
+// the questions and the search's order by the field all follow from the row. Outside the
+// program, the page's on-screen menu keys (web/index.html) want a key for it, and the tests'
+// copy of the texts (tests/common/texts.json) its menu line, choice prompt and questions.
 inline constexpr searchoption OPTIONS[] = {
     {'a', "Find thread from diameter in inches", &thread_rec::diam_in, "Thread diameter", 0.138,
      "in", "Allowable diameter error", false},
