@@ -102,8 +102,8 @@ METRIC = """1: 0.25 0.2 | 1.1: 0.25 0.2 | 1.2: 0.25 0.2 | 1.4: 0.3 0.2 | 1.6: 0.
 60: 5.5 4 3 2 1.5 | 62: - 4 3 2 1.5 | 64: 6 4 3 2 1.5 | 65: - 4 3 2 1.5
 68: 6 4 3 2 1.5"""
 
-# ISO 261's sizes from 70 to 100 mm, which have fine pitches only (no coarse pitch is defined
-# above M64), as the metric family writes them. They come after the other families, so that
+# ISO 261's sizes from 70 to 100 mm, which have fine pitches only (the coarse series ends at
+# M68, whose coarse pitch 6 the metric family above gives), as the metric family writes them. They come after the other families, so that
 # every record before them keeps its number.
 METRIC_LARGE = """70: 6 4 3 2 1.5 | 72: 6 4 3 2 1.5 | 75: 4 3 2 1.5 | 76: 6 4 3 2 1.5 | 78: 2
 80: 6 4 3 2 1.5 | 82: 2 | 85: 6 4 3 2 | 90: 6 4 3 2 | 95: 6 4 3 2 | 100: 6 4 3 2"""
@@ -240,6 +240,15 @@ diameter and tpi, and the millimetre figures are 25.4 times them (pitch =
 inch diameter = mm / 25.4 and tpi = 25.4 / pitch. BSP and PG carry the
 millimetre diameter and the tpi.
 
+A comment line that begins "; form:" gives the form of the records after it,
+up to the next such line: the included thread angle ("60 degrees"),
+"parallel" or the taper on the diameter ("taper 1:16"), "pipe" where the
+name is a nominal size far from the diameter (the record's diameter is the
+pipe's or conduit's outside diameter, which is what is measured), and last,
+"series" and the series' name, to the end of the line. "; form: unknown"
+clears it. threadfind skips these lines as it skips every comment; threadid
+reads them, to tell threads of the same figures but another form apart.
+
 Families, in this order, each by size:
   UNC, UNF, UNEF  Unified inch screw threads, ASME B1.1; numbered sizes
                   #n have the major diameter 0.060 + 0.013 n inches
@@ -276,27 +285,50 @@ A thread's number in a listing is its position among the record lines, from
 0. A line added after the last family, just before ENDOFDATA, leaves every
 other number as it is; one added among its family's lines moves the number
 of every record after it.
+A line added after the last family takes that family's form, unless a form
+line of its own (or "; form: unknown") stands before it.
 
 tools/mkboltspec.py in the source tree writes this file from the series
 definitions; add a series there, after the last one, and run it again.
 """
 
+def form(angle, series, taper=None, pipe=False):
+    """A form comment line: the thread angle in degrees, parallel or the taper on the diameter
+    (1:N), whether the name is a pipe's nominal size, and the series' name, which comes last
+    and may hold commas. Each applies to the records after it, up to the next form line."""
+    fields = [f"{angle} degrees", f"taper 1:{taper}" if taper else "parallel"]
+    return "; form: " + ", ".join(fields + (["pipe"] if pipe else []) + [f"series {series}"])
+
+
 # A record's number in a listing is its position in the table, and users and scripts remember
 # it: a new family goes after the last one, so that every record before it keeps its number.
+# Each family: its heading, its form line, its records.
 FAMILIES = [
-    ("Unified coarse (UNC), ASME B1.1", lambda: unified(UNC, "UNC")),
-    ("Unified fine (UNF), ASME B1.1", lambda: unified(UNF, "UNF")),
-    ("Unified extra fine (UNEF), ASME B1.1", lambda: unified(UNEF, "UNEF")),
-    ("ISO metric, coarse and fine pitches, ISO 261", metric),
-    ("British Standard Whitworth (BSW), BS 84", lambda: inch_series(BSW, "BSW")),
-    ("British Standard Fine (BSF), BS 84", lambda: inch_series(BSF, "BSF")),
-    ("British Standard Pipe, parallel (G), ISO 228-1", bsp),
-    ("American taper pipe (NPT), ASME B1.20.1, pipe outside diameter", npt),
-    ("British Association (BA), BS 93", ba),
-    ("ACME general purpose, ASME B1.5, recommended series", lambda: inch_series(ACME, "ACME")),
-    ("Metric trapezoidal (Tr), ISO 2902, normal pitches", trapezoidal),
-    ("Steel conduit (PG), DIN 40430, outside diameter", pg),
-    ("ISO metric, fine pitches from 70 to 100 mm, ISO 261", lambda: metric(METRIC_LARGE)),
+    ("Unified coarse (UNC), ASME B1.1", form(60, "Unified coarse (UNC)"),
+     lambda: unified(UNC, "UNC")),
+    ("Unified fine (UNF), ASME B1.1", form(60, "Unified fine (UNF)"),
+     lambda: unified(UNF, "UNF")),
+    ("Unified extra fine (UNEF), ASME B1.1", form(60, "Unified extra fine (UNEF)"),
+     lambda: unified(UNEF, "UNEF")),
+    ("ISO metric, coarse and fine pitches, ISO 261", form(60, "ISO metric (M)"), metric),
+    ("British Standard Whitworth (BSW), BS 84", form(55, "British Standard Whitworth (BSW)"),
+     lambda: inch_series(BSW, "BSW")),
+    ("British Standard Fine (BSF), BS 84", form(55, "British Standard Fine (BSF)"),
+     lambda: inch_series(BSF, "BSF")),
+    ("British Standard Pipe, parallel (G), ISO 228-1",
+     form(55, "British Standard Pipe (G)", pipe=True), bsp),
+    ("American taper pipe (NPT), ASME B1.20.1, pipe outside diameter",
+     form(60, "American taper pipe (NPT)", taper=16, pipe=True), npt),
+    ("British Association (BA), BS 93", form("47.5", "British Association (BA)"), ba),
+    ("ACME general purpose, ASME B1.5, recommended series", form(29, "ACME general purpose"),
+     lambda: inch_series(ACME, "ACME")),
+    ("Metric trapezoidal (Tr), ISO 2902, normal pitches", form(30, "Metric trapezoidal (Tr)"),
+     trapezoidal),
+    # A PG size is a number far from the conduit's outside diameter, which the record gives.
+    ("Steel conduit (PG), DIN 40430, outside diameter",
+     form(80, "Steel conduit (PG)", pipe=True), pg),
+    ("ISO metric, fine pitches from 70 to 100 mm, ISO 261", form(60, "ISO metric (M)"),
+     lambda: metric(METRIC_LARGE)),
 ]
 
 
@@ -311,10 +343,10 @@ def heading():
 
 def table():
     body, count = [], 0
-    for title, make in FAMILIES:
+    for title, formline, make in FAMILIES:
         rows = make()
         count += len(rows)
-        body += ["", f"; {title}", heading()] + rows
+        body += ["", f"; {title}", formline, heading()] + rows
     if count > MAXRECORDS:
         raise ValueError(f"{count} records, more than the program's {MAXRECORDS}")
     lines = PREAMBLE.format(count=count, free=MAXRECORDS - count).splitlines()
