@@ -46,7 +46,7 @@ check() {
     fi
 }
 check session ok 0
-check missing-file missing 0
+check missing-file missing 1
 check too-many-records full 1
 
 grep -q 'Name, diam (in)' "$tmp/session.out" || { echo "FAIL: the session listed nothing"; status=1; }
