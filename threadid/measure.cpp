@@ -155,6 +155,7 @@ const char* readdiameter(const char* text, measure& m) {
     bool toolong = false;
     const numkind k = number(c, v, toolong);
     if (k == NONE) return numbererror(text, toolong);
+    if (*c.s == '/') return "not a fraction such as 5/16";
     static constexpr const char* WORDS[] = {"in", "\"", "mm"};
     int which = 0;
     if (const char* why = unitof(c.s, WORDS, 3, which)) return why;
