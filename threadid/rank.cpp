@@ -49,10 +49,11 @@ bool sameform(const thread_form& a, const thread_form& b) {
            std::strcmp(a.series, b.series) == 0;
 }
 
+// The figures first: they tell most records apart without a look at the texts.
 bool samerecord(const candidate& c, const thread_rec& r, const thread_form& f) {
-    return std::strcmp(c.rec.name, r.name) == 0 && c.rec.diam_in == r.diam_in &&
-           c.rec.diam_mm == r.diam_mm && c.rec.pitch_tpi == r.pitch_tpi &&
-           c.rec.pitch_mm == r.pitch_mm && sameform(c.form, f);
+    return c.rec.diam_in == r.diam_in && c.rec.diam_mm == r.diam_mm &&
+           c.rec.pitch_tpi == r.pitch_tpi && c.rec.pitch_mm == r.pitch_mm &&
+           std::strcmp(c.rec.name, r.name) == 0 && sameform(c.form, f);
 }
 
 // a before b in the list: the named record, then those within the tolerance, then the lower
@@ -63,18 +64,16 @@ bool before(const candidate& a, const candidate& b) {
     return a.cost < b.cost;
 }
 
-// Scores record i of the loaded table into c; false when the record lacks a figure that the
-// measurements need (a zero in the table).
-bool score(const query& q, int i, candidate& c) {
-    const thread_rec& r = threads[i];
-    c.rec = r;
-    c.form = forms[recform[i]];
+// Scores record r of form f into c's distances, cost and within; false when the record lacks a
+// figure that the measurements need (a zero in the table). Copies nothing of the record: most
+// records of a table are scored and dropped.
+bool score(const query& q, const thread_rec& r, const thread_form& f, candidate& c) {
     c.within = true;
     c.cost = 0.0;
     const tolerance& t = q.tol;
     if (q.diameter.given) {
         const unit u = q.diameter.u;
-        c.compared = q.internal ? basicminor(r, c.form, u) : (u == INCH ? r.diam_in : r.diam_mm);
+        c.compared = q.internal ? basicminor(r, f, u) : (u == INCH ? r.diam_in : r.diam_mm);
         if (!(c.compared > 0.0)) return false;
         c.diamdelta = q.diameter.value - c.compared;
         c.diamoff = c.diamdelta / c.compared * 100.0;
@@ -102,15 +101,18 @@ bool score(const query& q, int i, candidate& c) {
     return true;
 }
 
+// How many candidates are kept: those asked for and room for their look-alikes.
+int limit = MAXCANDS;
+
 void insert(const candidate& c) {
     int at = ncands;
     while (at > 0 && before(c, cands[at - 1]))
         --at;
-    if (at >= MAXCANDS) return;
-    const int keep = ncands < MAXCANDS ? ncands : MAXCANDS - 1;
+    if (at >= limit) return;
+    const int keep = ncands < limit ? ncands : limit - 1;
     std::memmove(&cands[at + 1], &cands[at], static_cast<std::size_t>(keep - at) * sizeof cands[0]);
     cands[at] = c;
-    if (ncands < MAXCANDS) ++ncands;
+    if (ncands < limit) ++ncands;
 }
 
 // The whole-number and tenth of an angle, for the look-alike lines ("47.5", "60").
@@ -183,22 +185,28 @@ double basicminor(const thread_rec& r, const thread_form& f, unit u) {
     return r.pitch_mm > 0.0 ? r.diam_mm - k * r.pitch_mm : 0.0;
 }
 
-void clearcandidates() {
+void clearcandidates(int keep) {
     ncands = 0;
+    limit = keep < 1 ? 1 : keep > MAXCANDS ? MAXCANDS : keep;
 }
 
 void rankloaded(const query& q, int t, int named) {
+    candidate c{};
     for (int i = 0; i < nthreads; ++i) {
-        candidate c{};
-        if (!score(q, i, c)) continue;
-        c.table = t;
-        c.index = i;
+        const thread_rec& r = threads[i];
+        const thread_form& f = forms[recform[i]];
+        if (!score(q, r, f, c)) continue;
         c.named = i == named;
-        if (ncands == MAXCANDS && !before(c, cands[MAXCANDS - 1])) continue;
+        if (ncands == limit && !before(c, cands[limit - 1])) continue;
         bool seen = false;
         for (int k = 0; k < ncands && !seen; ++k)
-            seen = samerecord(cands[k], c.rec, c.form);
-        if (!seen) insert(c);
+            seen = samerecord(cands[k], r, f);
+        if (seen) continue;
+        c.rec = r;
+        c.form = f;
+        c.table = t;
+        c.index = i;
+        insert(c);
     }
 }
 

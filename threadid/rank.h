@@ -50,7 +50,8 @@ struct candidate {
 extern candidate cands[MAXCANDS];
 extern int ncands;
 
-void clearcandidates();
+// Empties the candidates, to keep the best keep (at most MAXCANDS) of the tables to come.
+void clearcandidates(int keep);
 
 // Ranks every record of the loaded table (threads, forms) against q, as table number t, into
 // the candidates; a record already there from an earlier table (same name, figures and form)

@@ -21,6 +21,7 @@ constexpr std::size_t MAXARG = 256; // an argument's bytes: far past any measure
 constexpr int MAXWORDS = 4;         // words of a NAME ("3/4 NPT", "55/64-27 UNS")
 constexpr std::size_t NAMEBUF = MAXWORDS * (MAXARG + 1); // the words joined by blanks
 constexpr int DEFAULT_COUNT = 5;
+constexpr int ROOM = 20; // candidates kept past those shown, where their look-alikes are found
 constexpr std::size_t SHOWN = 40; // bytes of an argument a message quotes
 
 constexpr const char* USAGE = "usage: threadid [OPTION]... DIAMETER [PITCH] | -p PITCH | NAME; "
@@ -319,7 +320,8 @@ int runthreadid(int argc, const char* const* argv, sink& out, sink& err) {
             return trouble(err, "name", named, "a name takes no pitch and no --internal", USAGE);
     }
 
-    clearcandidates();
+    // The candidates shown and, below them, room for look-alikes that rank lower.
+    clearcandidates(o.count + ROOM);
     bool fatal = false;
     for (int t = 0; t < nplaces; ++t)
         if (loadplace(t, err, fatal)) rankloaded(q, t, t == namedplace ? namedindex : -1);
