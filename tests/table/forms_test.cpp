@@ -93,7 +93,17 @@ std::vector<int> angles() {
 
 constexpr const char* REC = "X           0.2500  6.35000 20.000 1.2700\n";
 
-TEST(FormsOfRecords, EachRecordTakesTheFormLineBeforeIt) {
+// Leaves an empty table behind, as the tests of the same program that come later expect.
+class FormsOfRecords : public testing::Test {
+  protected:
+    void TearDown() override {
+        std::FILE* f = streamof("");
+        loadfile(f);
+        std::fclose(f);
+    }
+};
+
+TEST_F(FormsOfRecords, EachRecordTakesTheFormLineBeforeIt) {
     const std::string table = std::string("; form: 55 degrees, parallel\nSTARTOFDATA\n") + REC +
                               "; form: 60 degrees, parallel, series A\n" + REC + REC +
                               "; form: 29 degrees, parallel\n; form: 30 degrees, parallel\n" + REC +
@@ -109,7 +119,7 @@ TEST(FormsOfRecords, EachRecordTakesTheFormLineBeforeIt) {
     EXPECT_STREQ(forms[recform[1]].series, "A");
 }
 
-TEST(FormsOfRecords, ALoadForgetsTheFormsOfTheLast) {
+TEST_F(FormsOfRecords, ALoadForgetsTheFormsOfTheLast) {
     std::FILE* f = streamof(std::string("STARTOFDATA\n; form: 60 degrees, parallel\n") + REC);
     ASSERT_EQ(loadfile(f), LOADED);
     std::fclose(f);
@@ -121,7 +131,7 @@ TEST(FormsOfRecords, ALoadForgetsTheFormsOfTheLast) {
 }
 
 // A form line before every record and ones that no record follows stay within the forms' room.
-TEST(FormsOfRecords, AFullTableOfFormsFits) {
+TEST_F(FormsOfRecords, AFullTableOfFormsFits) {
     std::string s = "STARTOFDATA\n";
     for (int i = 0; i < MAXTHREADS; ++i)
         s += std::string("; form: 60 degrees, parallel\n; form: 55 degrees, parallel\n") + REC;

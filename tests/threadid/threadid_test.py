@@ -264,8 +264,6 @@ BAD = [
      "--internal " + USAGE),
     (["x" * 300], "threadid: an argument of 300 bytes: too long, the longest taken is 256 "
      + USAGE),
-    (["1" * 100000 + "mm"], "threadid: an argument of 100002 bytes: too long, the longest "
-     "taken is 256 " + USAGE),
     (["--table", "missing.dat", "6mm"], "threadid: table missing.dat: No such file or "
      "directory"),
 ]
@@ -280,8 +278,18 @@ class BadArguments(unittest.TestCase):
                 self.assertEqual(r.err.decode(), message + "\n")
                 self.assertEqual(r.code, 2)
 
-    @unittest.skipIf(CRLF or os.name == "nt", "the command line of a Windows program is text")
+    def test_hundred_kilobyte_argument(self):
+        # A Windows command line holds at most 32,767 characters.
+        n = 30000 if CRLF else 100000
+        r = Run([*TABLES, "1" * n])
+        self.assertEqual(r.out, b"")
+        self.assertEqual(r.err.decode(), "threadid: an argument of %d bytes: too long, the "
+                         "longest taken is 256 %s\n" % (n, USAGE))
+        self.assertEqual(r.code, 2)
+
     def test_bytes_that_are_not_utf8(self):
+        if CRLF:
+            self.skipTest("a Windows program's command line is text in its code page")
         r = Run([*TABLES, b"6\xffmm"])
         self.assertEqual(r.out, b"")
         self.assertEqual(r.err, b'threadid: argument "6\\xffmm": not UTF-8 text ' +
@@ -404,8 +412,9 @@ class DefaultTables(unittest.TestCase):
 
 
 class Output(unittest.TestCase):
-    @unittest.skipUnless(os.path.exists("/dev/full") and not CRLF, "needs /dev/full")
     def test_full_device(self):
+        if CRLF or not os.path.exists("/dev/full"):
+            self.skipTest("needs /dev/full and a program that writes to it directly")
         with open("/dev/full", "wb") as full:
             r = Run([*TABLES, "0.247in", "20tpi"], stdout=full)
         self.assertEqual(r.err, b"threadid: write error: No space left on device\n")
