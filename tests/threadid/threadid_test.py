@@ -3,11 +3,13 @@
 of real parts (standard series and everyday threads, with their form lines), its listing, its
 JSON read back by Python's json module, its messages and exit codes.
 
-Usage: threadid_test.py [--with WORD]... [--crlf] [--flat] PATH-TO-THREADID [unittest args]
+Usage: threadid_test.py [--with WORD]... [--crlf] [--flat] [--tables-inside] PATH-TO-THREADID
+       [unittest args]
 
 --with puts a word before the program (an emulator such as wine or qemu-user); --crlf expects
 a Windows program's CR LF line ends; --flat says that the installed tables lie beside the
-program (Windows) rather than in ../share/threadfind/.
+program (Windows) rather than in ../share/threadfind/; --tables-inside, that the program carries
+its installed tables within itself (the browser build), so that no layout of files is tried.
 """
 import json
 import os
@@ -24,6 +26,7 @@ PROGRAM = None
 LAUNCHER = []
 CRLF = False
 FLAT = False
+TABLES_INSIDE = False
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
 TABLES = ["--table", "standard.dat", "--table", "everyday.dat"]
@@ -288,8 +291,8 @@ class BadArguments(unittest.TestCase):
         self.assertEqual(r.code, 2)
 
     def test_bytes_that_are_not_utf8(self):
-        if CRLF:
-            self.skipTest("a Windows program's command line is text in its code page")
+        if CRLF or TABLES_INSIDE:
+            self.skipTest("Windows and Node hand a program its command line as text")
         r = Run([*TABLES, b"6\xffmm"])
         self.assertEqual(r.out, b"")
         self.assertEqual(r.err, b'threadid: argument "6\\xffmm": not UTF-8 text ' +
@@ -360,6 +363,10 @@ def installed(cwd):
 
 
 class DefaultTables(unittest.TestCase):
+    def setUp(self):
+        if TABLES_INSIDE:
+            self.skipTest("the installed tables are inside the program")
+
     def run_installed(self, args, change=None, setup=None):
         with tempfile.TemporaryDirectory(prefix="threadid-inst-") as top:
             prog, tables = installed(top)
@@ -402,6 +409,7 @@ class DefaultTables(unittest.TestCase):
         self.assertTrue(err.endswith("; searching the others\n"), err)
         self.assertIn("3/4 GHT", r.text())
 
+class Output(unittest.TestCase):
     def test_given_table_unreadable_is_exit_two(self):
         def mkdir(cwd):
             os.mkdir(os.path.join(cwd, "adir.dat"))
@@ -410,8 +418,6 @@ class DefaultTables(unittest.TestCase):
         self.assertEqual(r.code, 2)
         self.assertTrue(r.err.startswith(b"threadid: table adir.dat: "), r.err)
 
-
-class Output(unittest.TestCase):
     def test_full_device(self):
         if CRLF or not os.path.exists("/dev/full"):
             self.skipTest("needs /dev/full and a program that writes to it directly")
@@ -422,8 +428,10 @@ class Output(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    words, given, PROGRAM, rest = programline(sys.argv[1:], ("--crlf", "--flat"), __doc__)
+    words, given, PROGRAM, rest = programline(sys.argv[1:],
+                                              ("--crlf", "--flat", "--tables-inside"), __doc__)
     LAUNCHER.extend(words)
     CRLF = "--crlf" in given
     FLAT = "--flat" in given
+    TABLES_INSIDE = "--tables-inside" in given
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
