@@ -1,5 +1,6 @@
 // Unit tests for threadid's pieces with rules: the reading of measurements as people write
 // them, the names that stand for sizes and pitches, and each form's basic minor diameter.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,10 @@ struct namecase {
     unit pu;
 };
 
+void PrintTo(const namecase& c, std::ostream* os) {
+    *os << c.key;
+}
+
 class NameFigures : public testing::TestWithParam<namecase> {};
 
 TEST_P(NameFigures, Reads) {
@@ -156,6 +161,10 @@ struct minorcase {
     double pitch_mm;
     double minor_mm;
 };
+
+void PrintTo(const minorcase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BasicMinor : public testing::TestWithParam<minorcase> {};
 
