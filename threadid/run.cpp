@@ -103,17 +103,8 @@ int trouble(sink& err, const char* what, const char* arg, const char* why, const
 bool wellformed(const char* s) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
     while (*p != 0) {
-        const unsigned c = *p;
-        int n = c < 0x80                 ? 1
-                : c >= 0xC2 && c <= 0xDF ? 2
-                : c >= 0xE0 && c <= 0xEF ? 3
-                : c >= 0xF0 && c <= 0xF4 ? 4
-                                         : 0;
+        const int n = utf8len(p);
         if (n == 0) return false;
-        for (int i = 1; i < n; ++i)
-            if ((p[i] & 0xC0) != 0x80) return false;
-        if (n == 3 && ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))) return false;
-        if (n == 4 && ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F))) return false;
         p += n;
     }
     return true;

@@ -13,8 +13,8 @@ void spill(sink& s) {
     s.len = 0;
 }
 
-// The length of the well-formed UTF-8 sequence at p (1 to 4), or 0 when the byte at p does not
-// start one: overlong forms, surrogates and code points past U+10FFFF are not well formed.
+} // namespace
+
 int utf8len(const unsigned char* p) {
     const unsigned c = p[0];
     if (c < 0x80) return 1;
@@ -39,8 +39,6 @@ int utf8len(const unsigned char* p) {
         if (p[i] < 0x80 || p[i] > 0xBF) return 0;
     return n;
 }
-
-} // namespace
 
 void putch(sink& s, char c) {
     if (s.len + 1 >= s.size) {

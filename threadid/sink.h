@@ -28,6 +28,10 @@ constexpr std::size_t PUTFBUF = 512; // the longest formatted piece: a line's fi
 // Hands a stream sink's bytes to its stream; a memory sink's text is terminated.
 void flushsink(sink& s);
 
+// The length of the well-formed UTF-8 sequence at p (1 to 4), or 0 when the byte at p does not
+// start one: overlong forms, surrogates and code points past U+10FFFF are not well formed.
+int utf8len(const unsigned char* p);
+
 // text as a JSON string, quotes included: control bytes as \u00XX, and each byte that is not
 // part of a well-formed UTF-8 sequence as the code point of its value (\u0080 to \u00ff), so
 // that no byte is lost and the result is always valid UTF-8.

@@ -10,6 +10,7 @@
 #include "threadid/measure.h"
 #include "threadid/names.h"
 #include "threadid/rank.h"
+#include "threadid/sink.h"
 
 namespace {
 
@@ -259,3 +260,38 @@ TEST_F(Ranking, KeepsOnlyTheBestAndNamedFirst) {
     EXPECT_EQ(cands[0].index, 2); // the named record, however it ranks
     EXPECT_TRUE(cands[0].named);
 }
+
+struct utf8case {
+    const char* bytes;
+    int len; // of the first sequence; 0 when it is not well formed
+    const char* json;
+};
+
+void PrintTo(const utf8case& c, std::ostream* os) {
+    *os << c.json;
+}
+
+class Utf8 : public testing::TestWithParam<utf8case> {};
+
+TEST_P(Utf8, SequenceAndJsonString) {
+    const utf8case& c = GetParam();
+    EXPECT_EQ(utf8len(reinterpret_cast<const unsigned char*>(c.bytes)), c.len);
+    char buf[64];
+    sink s{nullptr, buf, sizeof buf, 0, false, false};
+    putjson(s, c.bytes);
+    flushsink(s);
+    EXPECT_STREQ(buf, c.json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Utf8,
+    testing::Values(utf8case{"a", 1, "\"a\""}, utf8case{"\xc3\xa9", 2, "\"\xc3\xa9\""},
+                    utf8case{"\xe2\x82\xac", 3, "\"\xe2\x82\xac\""},
+                    utf8case{"\xf0\x9f\x98\x80", 4, "\"\xf0\x9f\x98\x80\""},
+                    utf8case{"\xe9t", 0, "\"\\u00e9t\""},                     // Latin-1, not UTF-8
+                    utf8case{"\xc0\x80", 0, "\"\\u00c0\\u0080\""},            // overlong
+                    utf8case{"\xed\xa0\x80", 0, "\"\\u00ed\\u00a0\\u0080\""}, // a surrogate
+                    utf8case{"\xf4\x90\x80\x80", 0, "\"\\u00f4\\u0090\\u0080\\u0080\""},
+                    utf8case{"\xe2\x82", 0, "\"\\u00e2\\u0082\""}, // cut short
+                    utf8case{"\"\\\x01\x7f", 1, "\"\\\"\\\\\\u0001\\u007f\""}),
+    [](const testing::TestParamInfo<utf8case>& i) { return "u" + std::to_string(i.index); });
