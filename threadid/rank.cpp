@@ -248,7 +248,7 @@ void tellapart(const candidate& a, const candidate& b, char* buf, std::size_t si
         addpart(buf, size, used, part);
     }
     if (b.form.pipe && !a.form.pipe)
-        addpart(buf, size, used, "a pipe thread, named by its pipe size");
+        addpart(buf, size, used, "named by a nominal size, not by its diameter");
     if (differ(a.rec.pitch_tpi, b.rec.pitch_tpi)) {
         figure(b.rec.pitch_tpi, x, sizeof x);
         figure(a.rec.pitch_tpi, y, sizeof y);

@@ -133,8 +133,8 @@ void textline(sink& out, const query& q, const candidate& c) {
     formtext(out, c.form);
     puttext(out, "\n");
     if (c.form.pipe)
-        puttext(out, "       a pipe thread: its figure is the pipe's outside diameter, which is "
-                     "what is measured, not its nominal size\n");
+        puttext(out, "       named by a nominal size (pipe, hose, conduit): its figure is the "
+                     "outside diameter, which is what is measured\n");
     for (int k = 0; k < c.nlookalikes; ++k) {
         const candidate& b = cands[c.lookalikes[k]];
         char tell[TELLBUF];

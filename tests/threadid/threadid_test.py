@@ -125,7 +125,7 @@ class Parts(unittest.TestCase):
         self.assertEqual(got[0]["name"], "3/4 GHT")
         tell = {a["name"]: a["tell"] for a in got[0]["lookalikes"]}
         self.assertEqual(tell["G 3/4"], "55 degree form against 60: a Whitworth gauge fits, "
-                         "rounded crests; a pipe thread, named by its pipe size; 14 against "
+                         "rounded crests; named by a nominal size, not by its diameter; 14 against "
                          "11.5 tpi")
         self.assertTrue(tell["3/4 NPT"].startswith("taper 1:16: the thread tightens"))
 
@@ -156,7 +156,8 @@ class Parts(unittest.TestCase):
         nut = Run([*TABLES, "-n", "1", "--internal", "0.196in", "20tpi"]).text()
         self.assertIn("bore +0.06 % (+0.0001 in) from the basic minor diameter 0.1959 in", nut)
         pipe = Run([*TABLES, "-n", "1", "0.822in", "14tpi"]).text()
-        self.assertIn("a pipe thread: its figure is the pipe's outside diameter", pipe)
+        self.assertIn("named by a nominal size (pipe, hose, conduit): its figure is the outside "
+                      "diameter", pipe)
         self.assertIn("taper 1:16: the thread tightens as it goes in", pipe)
         own = Run([*TABLES, "-n", "2", "7.9mm", "1.25mm"]).text().splitlines()
         self.assertIn("MY M8 STUD", own[5])
