@@ -296,10 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
                 reads({{k('a')}, reply("1 3\n")}),
                 "1 2  \b \b\b \b\b \b3\n"},
         keycase{"WordEraseTakesAccentedLettersWhole",
-                {"a1 d\xc3\xa9\x17"
+                {"a1 d\xc3\xa9x\x17"
                  "5\n"},
                 reads({{k('a')}, reply("1 5\n")}),
-                "1 d\xc3\xa9\b \b\b \b5\n"},
+                "1 d\xc3\xa9x\b \b\b \b\b \b5\n"},
         keycase{"NoWordEraseWithoutTheExtensions",
                 {"a0.3\x17"
                  "\n"},
