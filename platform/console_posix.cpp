@@ -250,8 +250,6 @@ bool keymodeson() {
     arm();
     keymodeon = 1;
     posixsys.tcsetattr(STDIN_FILENO, TCSANOW, &keymodes);
-    // Any bytes still held from an earlier wait now come as typed ahead all the same.
-    heldback = false;
     return true;
 }
 
@@ -425,10 +423,7 @@ bool editline() {
             if (!keymodeson()) break;
             inkeymode = true;
         }
-        if (fill(-1, true) <= 0) {
-            ended = true; // at the end of input the line ends where it is
-            break;
-        }
+        if (fill(-1, true) <= 0) break; // at the end of input the line ends where it is
     }
     std::memmove(queue + w, queue + r, qtail - r);
     qtail -= r - w;
@@ -436,7 +431,7 @@ bool editline() {
     if (inkeymode) keymodesoff();
     const bool empty = qhead == w;
     if (qhead == qtail) qhead = qraw = qtail = 0;
-    return !(ended && empty);
+    return !empty;
 }
 
 } // namespace
