@@ -1,10 +1,11 @@
 // The key reader and the reply reader of the POSIX console, fed with crafted input through the
-// table of its system calls (platform/posixcalls.h): a stand-in terminal takes the place of
-// poll, read, write, tcgetattr, tcsetattr, isatty and the count of bytes held on standard
-// input, plays the terminal's buffer, modes and own echo, and keeps what is shown. Each row's
-// input comes in bursts, and the reads take it back through readkey and replybyte, as the
-// program does: keys and Escape against sequences, bytes typed ahead through the line
-// discipline with the terminal's erase character, and pastes at and past the edge of the
+// table of its system calls (platform/posixcalls.h): a stand-in terminal (faketerm.h) takes
+// the place of poll, read, write, tcgetattr, tcsetattr, isatty and the count of bytes held on
+// standard input, plays the terminal's buffer, modes, line editing and own echo, and keeps what
+// is shown. Each row's input comes in bursts, and the reads take it back through readkey and
+// replybyte, as the program does: keys and Escape against sequences, bytes typed ahead through
+// the line discipline with the terminal's editing characters and echo rules (and edited further
+// at the prompt), bytes the terminal holds back, and pastes at and past the edge of the
 // reader's queue. Then whether output is flushed before a read, as the rule says: before one
 // that would wait, and only then.
 #include "platform/console.h"
