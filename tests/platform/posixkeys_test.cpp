@@ -358,7 +358,12 @@ INSTANTIATE_TEST_SUITE_P(
                 reads({{k('a')}, reply("0.25\n")}),
                 "0.25\n"},
         keycase{"UnknownSequenceEndsAtAControlByte", {"\x1b[\rx"}, {k(0), k('x')}, ""},
-        undercounted(pasted("HeldBackCountedShortThenAReplyAtThePrompt", 12000), 1),
+        undercounted(
+            keycase{"HeldBackCountedShortThenAReplyAtThePrompt",
+                    {"a0.25" + std::string(12000, '0') + "\n", "3\n"},
+                    reads({{k('a')}, reply("0.25" + std::string(12000, '0') + "\n"), reply("3\n")}),
+                    "0.25" + std::string(12000, '0') + "\n3\n"},
+            1),
         keycase{"OneByteHeldBackIsTheNextReply",
                 {"a0.25" + std::string(8187, '0') + "\n\n"},
                 reads({{k('a')}, reply("0.25" + std::string(8187, '0') + "\n"), reply("\n")}),
