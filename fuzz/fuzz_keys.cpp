@@ -1,8 +1,14 @@
 // Fuzz target: the POSIX key and reply readers, through the table of their system calls, on the
 // stand-in terminal of the key tests (tests/platform/faketerm.h), under the whole menu loop. The
 // same keys (from tests/common/keys.txt) are typed once ahead, as one burst with the first menu
-// key, and once one key per read; the program's output and the terminal's screen must agree,
-// and the terminal's modes be as they were. The first two bytes pick the terminal's modes.
+// key, once one key per read, and once partly ahead and the rest one key per read (the rest of a
+// line typed at its prompt, say); the program's output and the terminal's screen must agree, and
+// the terminal's modes be as they were. The first two bytes pick the terminal's modes (and
+// whether many keys may follow); each byte after them is a key, by its low seven bits, and the
+// first with its high bit set is the first key typed after the burst. (Keys typed in one go
+// while a reply is read in the terminal's own modes, past that reply's end, are echoed by the
+// terminal itself: no reader of the line can take that back, so the keys after the burst come
+// one at a time.)
 #include "app/loader.h"
 #include "app/menu.h"
 #include "app/table.h"
@@ -28,10 +34,18 @@ constexpr char TABLE[] = "STARTOFDATA\n"
                          "M3x0.5      0.1181  3.00000 50.800 0.5000\n"
                          "ENDOFDATA\n";
 
-// Most keys taken from one input: all of them, at five bytes each at most, stay within the
-// terminal's buffer, whose edge (a line cut short, which the reader never does) is not the
-// property's.
-constexpr std::size_t MAXKEYS = 800;
+// Most bytes of keys taken from one input that asks for many (a mode bit): more than the
+// reader's queue holds, so that the terminal holds some back from a burst, but no more than the
+// queue and the terminal's buffer together, so that none is still outside the terminal when its
+// own modes come back (whether it then enters before or after the change is the machine's
+// timing, not the property's). Other inputs stay within a quarter of the terminal's buffer, and
+// run faster.
+constexpr std::size_t MAXBYTES = 3 * faketty::TERMBUF - 16;
+constexpr std::size_t FEWBYTES = faketty::TERMBUF / 4;
+// Longest run of key bytes without a line end, past which one is typed: a terminal's line holds
+// at most a buffer's worth, and a line cut short (which the reader never does) is not the
+// property's either.
+constexpr std::size_t MAXLINE = faketty::TERMBUF / 4;
 
 // Typed after the input's keys, so that a run ends at the quit key rather than at the end of
 // input: a line left open there is handed over by the reader and dropped by a terminal hung up.
@@ -83,17 +97,10 @@ struct seen {
     std::string screen;
 };
 
-seen session(const std::vector<std::string>& keys, const termios& modes, bool ahead) {
+seen session(const std::vector<std::string>& bursts, const termios& modes) {
     faketty::term = faketty::terminal{};
     faketty::term.modes = modes;
-    if (ahead) {
-        std::string all;
-        for (const std::string& k : keys)
-            all += k;
-        faketty::term.bursts.push_back(all);
-    } else {
-        faketty::term.bursts.assign(keys.begin(), keys.end());
-    }
+    faketty::term.bursts.assign(bursts.begin(), bursts.end());
     fuzzh::sink out;
     {
         fuzzh::swapio io(nullptr, &out);
@@ -128,13 +135,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every key of the table but its last, Escape: typed ahead with keys after it, an Escape
     // is the start of an Alt chord, as on any terminal.
     const std::size_t nkeys = keytable.size() - 1;
+    const std::size_t most = (data[1] & 4) != 0 ? MAXBYTES : FEWBYTES;
     std::vector<std::string> keys;
-    for (std::size_t i = 2; i < size && keys.size() < MAXKEYS; ++i)
-        keys.push_back(keytable[data[i] % nkeys]);
-    keys.insert(keys.end(), TAIL.begin(), TAIL.end());
-    const seen ahead = session(keys, modes, true);
-    const seen slow = session(keys, modes, false);
+    std::vector<std::string> split{""}; // the burst typed ahead, then one key per read
+    std::size_t bytes = 0;
+    std::size_t linebytes = 0;
+    auto type = [&keys, &split, &bytes, &linebytes](const std::string& k, bool after) {
+        keys.push_back(k);
+        if (after || split.size() > 1)
+            split.push_back(k);
+        else
+            split.back() += k;
+        bytes += k.size();
+        linebytes = k == "\r" || k == "\n" ? 0 : linebytes + k.size();
+    };
+    for (std::size_t i = 2; i < size; ++i) {
+        const std::string& k = keytable[(data[i] & 0x7f) % nkeys];
+        if (bytes + k.size() + 1 + TAIL.size() > most) break;
+        if (linebytes + k.size() > MAXLINE) type("\r", false);
+        type(k, (data[i] & 0x80) != 0);
+    }
+    for (const std::string& k : TAIL)
+        type(k, false);
+    std::string all;
+    for (const std::string& k : keys)
+        all += k;
+    const seen slow = session(keys, modes);
+    const seen ahead = session({all}, modes);
     check(ahead.out == slow.out, "the same output, typed ahead or one key at a time");
     check(ahead.screen == slow.screen, "the same screen, typed ahead or one key at a time");
+    const seen partly = session(split, modes);
+    check(partly.out == slow.out, "the same output, partly typed ahead or one key at a time");
+    check(partly.screen == slow.screen, "the same screen, partly typed ahead or one key at a time");
     return 0;
 }
