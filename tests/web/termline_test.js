@@ -218,8 +218,9 @@ async function dialogue(t) {
 
 // The keys typed ahead, each a press before the program asks for anything (or, where `paste`,
 // all as one paste), or typed one at a time, each once the program waits with the keys before
-// it taken, until the program ends: what the program read and what the screen shows.
-async function typed(keys, how) {
+// it taken, until the program ends; or the first `ahead` of them typed ahead and the rest one
+// at a time: what the program read and what the screen shows.
+async function typed(keys, how, ahead = how === "slow" ? 0 : keys.length) {
   const screen = [];
   let waiting = false;
   let ended = false;
@@ -231,9 +232,9 @@ async function typed(keys, how) {
     return wait(keymode).then(() => { waiting = false; });
   };
   if (how === "paste") a.key(keys.join(""));
-  else if (how === "ahead") for (const k of keys) a.key(k);
+  else for (const k of keys.slice(0, ahead)) a.key(k);
   const run = dialogue(t);
-  for (const k of how === "slow" ? keys : []) {
+  for (const k of how === "paste" ? [] : keys.slice(ahead)) {
     await new Promise((resolve) => setImmediate(resolve));
     if (ended) break; // at a quit key: the keys after it go nowhere
     assert.ok(waiting, "the program waits for the next key");
@@ -257,7 +258,7 @@ function lists(count, seed) {
   return out;
 }
 
-test("typed ahead or one key at a time: the same reads and the same screen", async () => {
+test("typed ahead, partly ahead or one key at a time: the same reads and the same screen", async () => {
   assert.ok(TYPED.length > 30 && TYPED.some((k) => k.name === "escape"), "the key table is read");
   const fixed = [["a", "0", ".", "2", "5", "\x7f", "\x7f", "\x7f", "\x7f", "\r", "\r"],
                  ["a", "0", ".", "3", "\x15", "0", ".", "2", "5", "\r", "\r"]];
@@ -268,6 +269,9 @@ test("typed ahead or one key at a time: the same reads and the same screen", asy
     const what = JSON.stringify(all.join(""));
     assert.deepEqual(ahead.reads, slow.reads, "reads of " + what);
     assert.equal(ahead.screen, slow.screen, "screen of " + what);
+    const part = await typed(all, "partly", keys.length >> 1);
+    assert.deepEqual(part.reads, slow.reads, "reads of " + what + ", half typed ahead");
+    assert.equal(part.screen, slow.screen, "screen of " + what + ", half typed ahead");
     // A paste comes apart into its characters, so only one without escape sequences is the
     // same keys.
     if (!all.some((k) => k.startsWith("\x1b"))) {
