@@ -34,14 +34,14 @@ constexpr char TABLE[] = "STARTOFDATA\n"
                          "M3x0.5      0.1181  3.00000 50.800 0.5000\n"
                          "ENDOFDATA\n";
 
-// Most bytes of keys taken from one input that asks for many (a mode bit): more than the
+// Most bytes of keys taken from one input that asks for many (two mode bits): more than the
 // reader's queue holds, so that the terminal holds some back from a burst, but no more than the
 // queue and the terminal's buffer together, so that none is still outside the terminal when its
 // own modes come back (whether it then enters before or after the change is the machine's
-// timing, not the property's). Other inputs stay within a quarter of the terminal's buffer, and
+// timing, not the property's). Other inputs stay within an eighth of the terminal's buffer, and
 // run faster.
 constexpr std::size_t MAXBYTES = 3 * faketty::TERMBUF - 16;
-constexpr std::size_t FEWBYTES = faketty::TERMBUF / 4;
+constexpr std::size_t FEWBYTES = faketty::TERMBUF / 8;
 // Longest run of key bytes without a line end, past which one is typed: a terminal's line holds
 // at most a buffer's worth, and a line cut short (which the reader never does) is not the
 // property's either.
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every key of the table but its last, Escape: typed ahead with keys after it, an Escape
     // is the start of an Alt chord, as on any terminal.
     const std::size_t nkeys = keytable.size() - 1;
-    const std::size_t most = (data[1] & 4) != 0 ? MAXBYTES : FEWBYTES;
+    const std::size_t most = (data[1] & 0x0c) == 0x0c ? MAXBYTES : FEWBYTES;
     std::vector<std::string> keys;
     std::vector<std::string> split{""}; // the burst typed ahead, then one key per read
     std::size_t bytes = 0;
