@@ -107,6 +107,7 @@ seen session(const std::vector<std::string>& bursts, const termios& modes) {
         menuloop();
     }
     check(samemodes(faketty::term.modes, modes), "the terminal's own modes back after the run");
+    check(faketty::term.strays == 0, "every call on the terminal's descriptor");
     seen s{out.kept, faketty::term.screen};
     // What the quit key left in the reader's queue is read to the end, so that it reaches no
     // other run.

@@ -42,6 +42,7 @@ struct terminal {
     long outatread = -1;          // the bytes of standard output at the last wait, -1: none
     int waits = 0;                // reads that waited
     std::string waitedin;         // for each of them, in line editing (l) or without it (k)
+    int strays = 0;               // calls on another descriptor than standard input's
 
     bool canon() const { return (modes.c_lflag & ICANON) != 0; }
     bool lflag(tcflag_t f) const { return (modes.c_lflag & f) != 0; }
@@ -210,7 +211,13 @@ inline long outsize() {
 
 // A wait without a bound lasts until the line discipline has something readable, however many
 // bursts that takes.
-inline int poll(pollfd* fds, nfds_t, int timeout) {
+inline void mine(int fd) {
+    if (fd != STDIN_FILENO) ++term.strays;
+}
+
+inline int poll(pollfd* fds, nfds_t nfds, int timeout) {
+    if (nfds != 1) ++term.strays;
+    mine(fds[0].fd);
     if (!term.readable() && !term.bursts.empty()) {
         if (timeout == 0 || (timeout > 0 && !term.pieces)) return 0;
         ++term.waits;
@@ -224,22 +231,27 @@ inline int poll(pollfd* fds, nfds_t, int timeout) {
     return 1;
 }
 
-inline ssize_t read(int, void* buf, std::size_t count) {
+inline ssize_t read(int fd, void* buf, std::size_t count) {
+    mine(fd);
     return static_cast<ssize_t>(term.read(buf, count));
 }
 
-inline ssize_t write(int, const void* buf, std::size_t count) {
+// The echo goes to the terminal.
+inline ssize_t write(int fd, const void* buf, std::size_t count) {
+    mine(fd);
     term.screen.append(static_cast<const char*>(buf), count);
     return static_cast<ssize_t>(count);
 }
 
-inline int tcgetattr(int, termios* modes) {
+inline int tcgetattr(int fd, termios* modes) {
+    mine(fd);
     *modes = term.modes;
     return 0;
 }
 
 // TCSAFLUSH drops what has arrived unread, as the terminal does.
-inline int tcsetattr(int, int when, const termios* modes) {
+inline int tcsetattr(int fd, int when, const termios* modes) {
+    mine(fd);
     if (when == TCSAFLUSH) {
         term.pending.clear();
         term.cuts.clear();
@@ -249,7 +261,8 @@ inline int tcsetattr(int, int when, const termios* modes) {
     return 0;
 }
 
-inline int inqueue(int, int* count) {
+inline int inqueue(int fd, int* count) {
+    mine(fd);
     const std::size_t n = term.pending.size() + term.line.size();
     *count = static_cast<int>(n - std::min(n, term.undercount));
     return 0;

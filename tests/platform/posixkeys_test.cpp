@@ -85,6 +85,7 @@ class Seam : public ::testing::Test {
         posixsys = faketty::calls();
     }
     void TearDown() override {
+        EXPECT_EQ(term.strays, 0) << "a call on another descriptor than the terminal's";
         // Whatever a failed row left in the reader's queue is read to the end of input, so
         // that it reaches no other row.
         term.bursts.clear();
