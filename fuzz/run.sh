@@ -11,14 +11,17 @@ build="build-fuzz" # the fuzz preset's build tree
 work=fuzz/corpus-run
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
-targets="loader vin vpr menu threadid"
+targets="loader vin vpr menu keys threadid"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs" >/dev/null
 
+# The dictionary of a target, if it has one: the key readers' target takes its keys from a table
+# by index, which no dictionary helps.
 dict() {
     case $1 in
     vin | vpr) echo fuzz/valio.dict ;;
+    keys) ;;
     *) echo "fuzz/$1.dict" ;;
     esac
 }
@@ -42,6 +45,7 @@ awk 'BEGIN { print "STARTOFDATA"
 fuzz_one() {
     t=$1
     bin="$build/fuzz/fuzz_$t"
+    dictfile=$(dict "$t")
     ok=0
     {
         if [ -d "fuzz/regress/$t" ] && [ -n "$(ls -A "fuzz/regress/$t")" ]; then
@@ -53,7 +57,7 @@ fuzz_one() {
         fi
         echo "fuzz_$t: ${secs}s"
         if "$bin" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=32768 \
-            -dict="$(dict "$t")" -artifact_prefix="$work/findings-$t/" -print_final_stats=1 \
+            ${dictfile:+"-dict=$dictfile"} -artifact_prefix="$work/findings-$t/" -print_final_stats=1 \
             "$work/$t" >"$work/$t.log" 2>&1; then
             grep -E '^stat::number_of_executed_units' "$work/$t.log" || true
         else

@@ -24,9 +24,10 @@ int readkey();
 // The next byte of a reply line, for the value kit's reader (setvinreader): from the same queue
 // as readkey, so keys and replies keep the order in which they were typed, however fast they
 // come. On a terminal, bytes typed ahead while a key was awaited are echoed as the reply takes
-// them and the terminal's erase character applies to them; the rest of the line is read with
-// the terminal's own line editing. EOF at end of input. Standard output is flushed before any
-// read that would wait, and only then.
+// them, and the terminal's own editing characters (erase, kill, word erase, end of file) apply
+// to them and to the rest of their line, as they would had the line been typed at the prompt; a
+// line with nothing typed ahead is read with the terminal's own line editing. EOF at end of input.
+// Standard output is flushed before any read that would wait, and only then.
 int replybyte();
 
 // Whether standard output is a terminal (a tty, the Windows console), asked once.

@@ -96,7 +96,10 @@ int termreply() {
 
 // On a page every read goes through the adapter's wait, which hands control to the browser:
 // what was written must be on the screen before it. Off a page the stdin stream's own buffer
-// answers; when it is empty, the glue flushes Node's side before it reads descriptor 0.
+// answers: when it is empty, the glue reads descriptor 0, which may wait, and the glue itself
+// flushes nothing, so the output goes first. What the look buys, under Node on a session of
+// 10,000 searches piped in and written to a file: 7,308 writes in place of 31,733, and 0.090 s
+// in place of 0.126 s for the whole run (medians of 11 paired runs).
 bool inputwaits() {
     if (onpage()) return true;
     return __freadahead(stdin) == 0;

@@ -1,6 +1,12 @@
 // The terminal adapter's primitives on Windows, over the Console API: GetConsoleMode and
 // SetConsoleMode, ReadConsoleInput for the one-key reader, the fill and cursor calls for the
 // screen set-up, and a control handler that gives the console its input mode back.
+//
+// In this order: the screen's attribute and the key mode; the console's own mode and the control
+// handler that gives it back; the presses of a held key; the code of an input event (keycode);
+// the look into the stdin stream's buffer and into the console's input; the key and reply
+// readers (termkey, termreply); whether a read would wait; whether a stream is a console; the
+// screen set-up.
 #include "platform/console.h"
 #include "platform/primitives.h"
 
@@ -134,7 +140,9 @@ int keycode(const KEY_EVENT_RECORD& k) {
 
 // Whether the stdin stream holds bytes already read from the system, so that getc returns at
 // once. The C run-time's stream is looked into where its layout is known (msvcrt's); the UCRT's
-// is opaque and counts as empty, which costs a flush at most.
+// is opaque and counts as empty, which costs a flush at most. What the look buys, counted under
+// wine (its relay trace) on a piped session of 2,000 searches: 2,111 writes in place of 6,108,
+// and 67 file-type and 5 pipe looks in place of 19,230 and 19,168 (one of each for every byte).
 bool streambuffered() {
 #ifdef _UCRT
     return false;

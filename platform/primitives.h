@@ -18,8 +18,9 @@ bool isterm(std::FILE* f);
 int termkey();
 
 // The next byte of a reply line from standard input, which is a terminal, from the same queue
-// as termkey; EOF at end of input. Flushes nothing, except where the terminal itself echoes the
-// line as it is typed (the Windows console): there the prompt must be out before the read.
+// as termkey; EOF at end of input. Flushes nothing, except before a wait that the caller's
+// inputwaits could not foresee: where the terminal itself echoes the line as it is typed (the
+// Windows console), and where the typed-ahead bytes that it saw are erased to nothing (POSIX).
 int termreply();
 
 // Whether the next read of standard input would wait, so that output must be out before it:

@@ -1,16 +1,18 @@
 // The key reader and the reply reader of the POSIX console, fed with crafted input through the
-// table of its system calls (platform/posixcalls.h): a stand-in terminal takes the place of
-// poll, read, write, tcgetattr, tcsetattr, isatty and the count of bytes held on standard
-// input, plays the terminal's buffer, modes and own echo, and keeps what is shown. Each row's
-// input comes in bursts, and the reads take it back through readkey and replybyte, as the
-// program does: keys and Escape against sequences, bytes typed ahead through the line
-// discipline with the terminal's erase character, and pastes at and past the edge of the
+// table of its system calls (platform/posixcalls.h): a stand-in terminal (faketerm.h) takes
+// the place of poll, read, write, tcgetattr, tcsetattr, isatty and the count of bytes held on
+// standard input, plays the terminal's buffer, modes, line editing and own echo, and keeps what
+// is shown. Each row's input comes in bursts, and the reads take it back through readkey and
+// replybyte, as the program does: keys and Escape against sequences, bytes typed ahead through
+// the line discipline with the terminal's editing characters and echo rules (and edited further
+// at the prompt), bytes the terminal holds back, and pastes at and past the edge of the
 // reader's queue. Then whether output is flushed before a read, as the rule says: before one
 // that would wait, and only then.
 #include "platform/console.h"
 #include "platform/posixcalls.h"
 
 #include "capture.h"
+#include "faketerm.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,147 +28,19 @@
 
 namespace {
 
+using faketty::outsize;
+using faketty::term;
+
 constexpr char DEL = 0x7f;
 constexpr char CTRL_H = 0x08;
+constexpr std::size_t TERMBUF = faketty::TERMBUF;
 
-// What the terminal's own buffer holds, as Linux's: the rest waits outside it.
-constexpr std::size_t TERMBUF = 4096;
-
-// The stand-in terminal on standard input. Its input comes in bursts: the next one arrives
-// only when the reader waits without a bound (a bounded wait, such as the one for the rest of
-// an escape sequence, sees only what has arrived), unless the bursts are the pieces of one
-// paste, which come within any wait that has a time; an empty burst is an end-of-line key
-// (Ctrl-D) at the start of a line. Like Linux's, its buffer holds TERMBUF bytes; the rest of a
-// burst waits to enter it until a read makes room. What enters while its modes have echo and
-// line editing on it echoes itself, as the terminal does, and in those modes a read gives one
-// line. Bytes that entered in key mode and are still unread when line editing comes back form
-// one line, however many line ends they hold, as Linux hands them over. After the last burst,
-// input is at its end.
-struct faketerm {
-    std::deque<std::string> bursts;
-    std::string waiting;    // arrived, not yet in the buffer
-    std::string pending;    // in the buffer, not read yet
-    std::size_t pushed = 0; // of them, the leading ones that arrived in key mode
-    bool endofline = false; // an empty burst arrived and is not read yet
-    bool pieces = false;    // bursts come within a bounded wait too
-    termios modes{};        // in force
-    std::string screen;     // everything shown: the terminal's echo and the reader's
-    long outatread = -1;    // the bytes of standard output at the last wait, -1: none
-    int waits = 0;          // reads that waited
-
-    bool canon() const { return (modes.c_lflag & ICANON) != 0; }
-
-    void arrive() {
-        const std::string b = bursts.front();
-        bursts.pop_front();
-        if (b.empty()) endofline = true;
-        waiting += b;
-        enter();
-    }
-
-    // Arrived bytes into the buffer, as far as it has room.
-    void enter() {
-        const std::size_t n = std::min(waiting.size(), TERMBUF - pending.size());
-        if (canon() && (modes.c_lflag & ECHO) != 0) screen += waiting.substr(0, n);
-        pending += waiting.substr(0, n);
-        waiting.erase(0, n);
-    }
-};
-
-faketerm term;
-
-// The size of what standard output has written to its descriptor so far.
-long outsize() {
-    struct stat st {};
-    return fstat(STDOUT_FILENO, &st) == 0 ? static_cast<long>(st.st_size) : -1;
-}
-
-int fakepoll(pollfd* fds, nfds_t nfds, int timeout) {
-    EXPECT_EQ(nfds, 1u);
-    EXPECT_EQ(fds[0].fd, STDIN_FILENO);
-    const bool ready = !term.pending.empty() || term.endofline;
-    if (!ready && term.bursts.empty()) {
-        fds[0].revents = POLLHUP; // at its end: a read gives 0 at once
-        return 1;
-    }
-    if (!ready) {
-        if (timeout == 0 || (timeout > 0 && !term.pieces)) return 0;
-        ++term.waits;
-        term.outatread = outsize();
-        term.arrive();
-    }
-    fds[0].revents = POLLIN;
-    return 1;
-}
-
-ssize_t fakeread(int fd, void* buf, std::size_t count) {
-    EXPECT_EQ(fd, STDIN_FILENO);
-    EXPECT_GT(count, 0u);
-    if (term.pending.empty()) {
-        term.endofline = false;
-        return 0;
-    }
-    std::size_t n = std::min(count, term.pending.size());
-    if (term.canon()) {
-        if (term.pushed > 0) {
-            n = std::min(n, term.pushed);
-            term.pushed -= n;
-        } else {
-            const std::size_t end = term.pending.find('\n');
-            if (end != std::string::npos) n = std::min(n, end + 1);
-        }
-    }
-    std::memcpy(buf, term.pending.data(), n);
-    term.pending.erase(0, n);
-    term.enter();
-    return static_cast<ssize_t>(n);
-}
-
-ssize_t fakewrite(int fd, const void* buf, std::size_t count) {
-    EXPECT_EQ(fd, STDIN_FILENO) << "the echo goes to the terminal";
-    term.screen.append(static_cast<const char*>(buf), count);
-    return static_cast<ssize_t>(count);
-}
-
-int faketcgetattr(int fd, termios* modes) {
-    EXPECT_EQ(fd, STDIN_FILENO);
-    *modes = term.modes;
-    return 0;
-}
-
-// TCSAFLUSH drops what has arrived unread, as the terminal does.
-int faketcsetattr(int fd, int when, const termios* modes) {
-    EXPECT_EQ(fd, STDIN_FILENO);
-    if (when == TCSAFLUSH) term.pending.clear();
-    const bool wascanon = term.canon();
-    term.modes = *modes;
-    term.pushed = !term.canon() ? 0 : wascanon ? term.pushed : term.pending.size();
-    return 0;
-}
-
-int fakeinqueue(int fd, int* count) {
-    EXPECT_EQ(fd, STDIN_FILENO);
-    *count = static_cast<int>(term.pending.size());
-    return 0;
-}
-
-// Standard input is the terminal; standard output is not, so the reader shows typed-ahead
-// bytes on the terminal itself (fd 0), where the stand-in keeps them.
-int fakeisatty(int fd) {
-    if (fd == STDIN_FILENO) return 1;
-    errno = ENOTTY;
-    return 0;
-}
-
-// A terminal's modes as a shell leaves them: line editing, echo with visual erase, signals,
-// UTF-8 input, and the given erase character.
-termios ownmodes(char erase, bool utf8) {
-    termios t{};
-    t.c_iflag = ICRNL | (utf8 ? IUTF8 : 0);
-    t.c_oflag = OPOST | ONLCR;
-    t.c_lflag = ICANON | ECHO | ECHOE | ISIG;
-    t.c_cc[VERASE] = static_cast<cc_t>(erase);
-    t.c_cc[VMIN] = 1;
+// A terminal's modes as a shell leaves them (faketty::sane), with the given erase character,
+// UTF-8 input or not, and the given local modes cleared.
+termios ownmodes(char erase, bool utf8, tcflag_t off = 0) {
+    termios t = faketty::sane(static_cast<unsigned char>(erase));
+    if (!utf8) t.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
+    t.c_lflag &= ~off;
     return t;
 }
 
@@ -207,11 +81,11 @@ std::vector<read> reads(std::vector<std::vector<read>> parts) {
 class Seam : public ::testing::Test {
   protected:
     void SetUp() override {
-        term = faketerm{};
-        posixsys = {fakepoll,      fakeread,   fakewrite,  faketcgetattr,
-                    faketcsetattr, fakeisatty, fakeinqueue};
+        term = faketty::terminal{};
+        posixsys = faketty::calls();
     }
     void TearDown() override {
+        EXPECT_EQ(term.strays, 0) << "a call on another descriptor than the terminal's";
         // Whatever a failed row left in the reader's queue is read to the end of input, so
         // that it reaches no other row.
         term.bursts.clear();
@@ -232,7 +106,21 @@ struct keycase {
     char erase = DEL;
     bool utf8 = true;
     bool pieces = false;
+    tcflag_t off = 0;           // local modes cleared from a shell's
+    std::size_t undercount = 0; // bytes that the terminal's count of what it holds leaves out
+    std::string waitedin = "";  // the modes of each wait (faketty::terminal), the sentinel's
+                                // last, where given
 };
+
+keycase undercounted(keycase c, std::size_t n) {
+    c.undercount = n;
+    return c;
+}
+
+keycase waiting(keycase c, const char* modes) {
+    c.waitedin = modes;
+    return c;
+}
 
 void PrintTo(const keycase& c, std::ostream* os) {
     *os << c.name;
@@ -242,8 +130,9 @@ class PosixKeys : public Seam, public ::testing::WithParamInterface<keycase> {};
 
 TEST_P(PosixKeys, ReadBackInOrderWithTheModesKept) {
     const keycase& c = GetParam();
-    term.modes = ownmodes(c.erase, c.utf8);
+    term.modes = ownmodes(c.erase, c.utf8, c.off);
     term.pieces = c.pieces;
+    term.undercount = c.undercount;
     const termios before = term.modes;
     term.bursts.assign(c.bursts.begin(), c.bursts.end());
     term.bursts.push_back(std::string(1, SENTINEL));
@@ -259,6 +148,9 @@ TEST_P(PosixKeys, ReadBackInOrderWithTheModesKept) {
     got.push_back(readkey());
     EXPECT_EQ(got, want);
     EXPECT_EQ(term.screen, c.screen);
+    if (!c.waitedin.empty()) {
+        EXPECT_EQ(term.waitedin, c.waitedin);
+    }
 }
 
 // A paste of a search for 0.25 whose reply has the given count of zeros after it, then the
@@ -296,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         keycase{
             "ReplyTypedAtItsPrompt", {"a", "0.25\n"}, reads({{k('a')}, reply("0.25\n")}), "0.25\n"},
         keycase{"EmptyReadEndsOnlyTheReply",
-                {"a", "", "q"},
+                {"a", "\x04", "q"},
                 reads({{k('a')}, {{via::reply, EOF}}, {k('q')}}),
                 ""},
         keycase{"SearchTypedAhead",
@@ -323,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                 reads({{k('a')},
                        reply("0.2\x7f"
                              "5\n")}),
-                "0.25\n",
+                "0.2^?5\n",
                 CTRL_H},
         keycase{"ErasesPastTheReplysStart",
                 {"b\x7f\x7f"
@@ -344,15 +236,147 @@ INSTANTIATE_TEST_SUITE_P(
                 "\xc3\xa9\b \b5\n",
                 DEL,
                 false},
-        keycase{"EraseOfAControlByteShowsNothing",
+        keycase{"ErasedControlByteShownAsCaret",
                 {"a\x01\x7f"
                  "5\n"},
                 reads({{k('a')}, reply("5\n")}),
+                "^A\b \b\b \b5\n"},
+        keycase{"ErasedControlByteSentAsItIs",
+                {"a\x01\x7f"
+                 "5\n"},
+                reads({{k('a')}, reply("5\n")}),
+                "\x01"
+                "5\n",
+                DEL,
+                true,
+                false,
+                ECHOCTL},
+        keycase{"EraseWithoutVisualEraseEchoesTheEraseCharacter",
+                {"a0.2\x7f"
+                 "5\n"},
+                reads({{k('a')}, reply("0.5\n")}),
+                "0.2^?5\n",
+                DEL,
+                true,
+                false,
+                ECHOE},
+        keycase{"StrayUtf8TailKeptByTheErase",
+                {"a\xa9\x7f"
+                 "5\n"},
+                reads({{k('a')},
+                       reply("\xa9"
+                             "5\n")}),
+                "\xa9"
                 "5\n"},
+        keycase{"KillTypedAhead",
+                {"a0.3\x15"
+                 "0.25\n\n"},
+                reads({{k('a')}, reply("0.25\n"), reply("\n")}),
+                "0.3\b \b\b \b\b \b0.25\n\n"},
+        keycase{"KillWithoutVisualKillEchoesItAndALineEnd",
+                {"a0.3\x15"
+                 "0.25\n"},
+                reads({{k('a')}, reply("0.25\n")}),
+                "0.3^U\n0.25\n",
+                DEL,
+                true,
+                false,
+                ECHOKE},
+        keycase{"KillOfAnEmptyLineShowsNothing",
+                {"a\x15"
+                 "7\n"},
+                reads({{k('a')}, reply("7\n")}),
+                "7\n"},
+        keycase{"WordEraseTypedAhead",
+                {"a0.3x\x17"
+                 "25\n"},
+                reads({{k('a')}, reply("0.25\n")}),
+                "0.3x\b \b\b \b25\n"},
+        keycase{"WordEraseTakesTheBlanksAfterTheWord",
+                {"a1 2  \x17"
+                 "3\n"},
+                reads({{k('a')}, reply("1 3\n")}),
+                "1 2  \b \b\b \b\b \b3\n"},
+        keycase{"WordEraseTakesAccentedLettersWhole",
+                {"a1 d\xc3\xa9x\x17"
+                 "5\n"},
+                reads({{k('a')}, reply("1 5\n")}),
+                "1 d\xc3\xa9x\b \b\b \b\b \b5\n"},
+        keycase{"NoWordEraseWithoutTheExtensions",
+                {"a0.3\x17"
+                 "\n"},
+                reads({{k('a')}, reply("0.3\x17\n")}),
+                "0.3^W\n",
+                DEL,
+                true,
+                false,
+                IEXTEN},
+        keycase{"EndOfFileTypedAheadHandsTheLineOver",
+                {"a5\x04"
+                 "6\n"},
+                reads({{k('a')}, reply("56\n")}),
+                "56\n"},
+        keycase{"EndOfFileTypedAheadAtTheStartEndsTheReply",
+                {"a\x04q"},
+                reads({{k('a')}, {{via::reply, EOF}}, {k('q')}}),
+                ""},
+        keycase{"NoEditingWithoutLineEditing",
+                {"a0.2\x7f"
+                 "5\n"},
+                reads({{k('a')},
+                       reply("0.2\x7f"
+                             "5\n")}),
+                "0.2^?5\n",
+                DEL,
+                true,
+                false,
+                ICANON},
+        keycase{"NothingShownWithoutEcho",
+                {"a0.2\x7f"
+                 "5\n"},
+                reads({{k('a')}, reply("0.5\n")}),
+                "",
+                DEL,
+                true,
+                false,
+                ECHO},
+        waiting(keycase{"EraseAtThePromptReachesTheCharactersTypedAhead",
+                        {"a0.25", "\x7f", "\x7f", "\x7f", "\x7f", "\n"},
+                        reads({{k('a')}, reply("\n")}),
+                        "0.25\b \b\b \b\b \b\b \b\n"},
+                "kkkkkkk"),
+        keycase{"KillAtThePromptReachesTheCharactersTypedAhead",
+                {"a0.3", "\x15", "0.25\n"},
+                reads({{k('a')}, reply("0.25\n")}),
+                "0.3\b \b\b \b\b \b0.25\n"},
+        waiting(keycase{"ReplyTypedAtThePromptIsTheTerminalsToEdit",
+                        {"a", "0.3", "\x15", "0.25\n"},
+                        reads({{k('a')}, reply("0.25\n")}),
+                        "0.3\b \b\b \b\b \b0.25\n"},
+                "klk"),
         keycase{"TypedAheadLineThenTheRestTypedAtThePrompt",
                 {"a0.2", "5\n"},
                 reads({{k('a')}, reply("0.25\n")}),
                 "0.25\n"},
+        keycase{"UnknownSequenceEndsAtAControlByte", {"\x1b[\rx"}, {k(0), k('x')}, ""},
+        undercounted(
+            keycase{"HeldBackCountedShortThenAReplyAtThePrompt",
+                    {"a0.25" + std::string(12000, '0') + "\n", "3\n"},
+                    reads({{k('a')}, reply("0.25" + std::string(12000, '0') + "\n"), reply("3\n")}),
+                    "0.25" + std::string(12000, '0') + "\n3\n"},
+            1),
+        keycase{"OneByteHeldBackIsTheNextReply",
+                {"a0.25" + std::string(8187, '0') + "\n\n"},
+                reads({{k('a')}, reply("0.25" + std::string(8187, '0') + "\n"), reply("\n")}),
+                "0.25" + std::string(8187, '0') + "\n\n"},
+        waiting(keycase{"HeldByteReadAsTheNextKeyThenAReplyAtThePrompt",
+                        {"a0.25" + std::string(8186, '0') + "\n\nb", "6\n", "\n"},
+                        reads({{k('a')},
+                               reply("0.25" + std::string(8186, '0') + "\n\n"),
+                               {k('b')},
+                               reply("6\n\n")}),
+                        "0.25" + std::string(8186, '0') + "\n\n6\n\n"},
+                "kllk"),
         pasted("PasteShorterThanTheTerminalsBuffer", 100),
         pasted("PasteLongerThanTheTerminalsBuffer", 6000),
         pasted("PasteWhoseLineEndIsTheQueuesLastByte", 8186),
@@ -442,27 +466,30 @@ TEST_P(PosixFlush, BeforeAReadThatWaitsAndOnlyThen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, PosixFlush,
-    ::testing::Values(flushcase{"KeyNotTypedYet", {"x"}, {}, k('x'), true},
-                      flushcase{
-                          "ReplyNotTypedYet", {"a", "5\n"}, {k('a')}, {via::reply, '5'}, true},
-                      flushcase{"KeyAfterTheReplyNotTypedYet",
-                                {"a", "5\n", "q"},
-                                reads({{k('a')}, reply("5\n")}),
-                                k('q'),
-                                true},
-                      flushcase{"KeyTypedAhead", {"ab"}, {k('a')}, k('b'), false},
-                      flushcase{"ReplyTypedAhead", {"a5\n"}, {k('a')}, {via::reply, '5'}, false},
-                      flushcase{"RestOfTheLine",
-                                {"a", "56\n"},
-                                reads({{k('a')}, reply("5")}),
-                                {via::reply, '6'},
-                                false},
-                      flushcase{"NextLineInTheTerminal",
-                                {"a", "5\n6\n"},
-                                reads({{k('a')}, reply("5\n")}),
-                                {via::reply, '6'},
-                                false},
-                      flushcase{"EndOfInput", {"a"}, {k('a')}, k(KEY_EOF), false}),
+    ::testing::Values(
+        flushcase{"KeyNotTypedYet", {"x"}, {}, k('x'), true},
+        flushcase{"ReplyNotTypedYet", {"a", "5\n"}, {k('a')}, {via::reply, '5'}, true},
+        flushcase{"KeyAfterTheReplyNotTypedYet",
+                  {"a", "5\n", "q"},
+                  reads({{k('a')}, reply("5\n")}),
+                  k('q'),
+                  true},
+        flushcase{"KeyTypedAhead", {"ab"}, {k('a')}, k('b'), false},
+        flushcase{"ReplyTypedAhead", {"a5\n"}, {k('a')}, {via::reply, '5'}, false},
+        flushcase{"RestOfTheLine",
+                  {"a", "56\n"},
+                  reads({{k('a')}, reply("5")}),
+                  {via::reply, '6'},
+                  false},
+        flushcase{"NextLineInTheTerminal",
+                  {"a", "5\n6\n"},
+                  reads({{k('a')}, reply("5\n")}),
+                  {via::reply, '6'},
+                  false},
+        flushcase{
+            "TypedAheadReplyErasedToNothing", {"a1\x7f", "5\n"}, {k('a')}, {via::reply, '5'}, true},
+        flushcase{"TypedAheadReplyKilled", {"d12\x15", "5\n"}, {k('d')}, {via::reply, '5'}, true},
+        flushcase{"EndOfInput", {"a"}, {k('a')}, k(KEY_EOF), false}),
     [](const ::testing::TestParamInfo<flushcase>& i) { return std::string(i.param.name); });
 
 } // namespace

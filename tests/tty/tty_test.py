@@ -2,9 +2,9 @@
 # Real-terminal test: runs the key probe and threadfind inside a tmux pane and checks what only a
 # terminal shows: the cleared yellow-on-green screen, no echo, Escape against cursor keys (also
 # when a key's sequence comes in parts), keys taken from a pipe while the output is on the
-# terminal, bursts typed ahead with the terminal's own erase character and a paste longer than
-# the reader's queue, and the terminal's modes after every way out. Exit code 77 (skipped) when
-# tmux is not installed.
+# terminal, bursts typed ahead with the terminal's own editing characters (and edited further at
+# the prompt) and a paste longer than the reader's queue, and the terminal's modes after every
+# way out. Exit code 77 (skipped) when tmux is not installed.
 import os
 import re
 import shutil
@@ -462,6 +462,12 @@ class AppTest(TermTest):
              ["Thread diameter [0.138 in] ? 0.25"]),
             ("erases past the reply's start", "b\x7f\x7f6x\x7f\r0.5\rq", metric,
              ["Thread diameter [6 mm] ? 6", "Allowable diameter error [1 %] ? 0.5"]),
+            ("a reply killed with Ctrl-U", "a0.3\x150.25\r\rq", quarter,
+             ["Thread diameter [0.138 in] ? 0.25"]),
+            ("a word erased with Ctrl-W", "a0.3x\x1725\r\rq", quarter,
+             ["Thread diameter [0.138 in] ? 0.25"]),
+            ("a reply's start handed over with Ctrl-D", "a0.\x0425\r\rq", quarter,
+             ["Thread diameter [0.138 in] ? 0.25"]),
         ]:
             with self.subTest(name):
                 # A pane of its own, so that one row's leftovers reach no other.
@@ -476,6 +482,30 @@ class AppTest(TermTest):
                     self.assertIn(line, out)
                 self.assertNotIn("NOT A VALID OPTION", out)
                 self.assertModesAsBefore()
+
+    def test_typed_ahead_reply_edited_at_its_prompt(self):
+        # Typed ahead, then edited at the prompt: the terminal's erase reaches the characters
+        # typed ahead, as it would had they been typed at the prompt; and a reply typed ahead and
+        # erased to nothing leaves its prompt on the screen while the program waits.
+        self.start()
+        self.pane.type("a0.25")
+        self.pane.waittext(r"^Thread diameter \[0\.138 in\] \? 0\.25$")
+        for _ in range(4):
+            self.pane.type("\x7f")
+        self.pane.waittext(r"^Thread diameter \[0\.138 in\] \?$")
+        self.pane.type("\r\r")
+        self.pane.waittext(r"^  0:  #6-32 UNC ")
+        self.pane.type("a1\x7f")
+        self.pane.wait(lambda: self.pane.lines().count("Thread diameter [0.138 in] ?") == 2,
+                       "the second search's prompt")
+        self.pane.type("0.25\r\rq")
+        self.assertEqual(self.pane.finish(), 0)
+        out = self.pane.lines()
+        self.assertEqual([l for l in out if re.match(r"^ +\d+: ", l)], [
+            "  0:  #6-32 UNC   , 0.1380, 32.0000, 3.5052, 0.7938",
+            "  1:  1/4-20 UNC  , 0.2500, 20.0000, 6.3500, 1.2700",
+            "  2:  1/4-28 UNF  , 0.2500, 28.0000, 6.3500, 0.9071"])
+        self.assertModesAsBefore()
 
     def test_typed_ahead_erase_is_the_terminals_own(self):
         # The erase character is whatever the terminal has been told: after stty erase ^H a

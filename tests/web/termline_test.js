@@ -1,5 +1,6 @@
 // The page's terminal adapter (web/termline.js) under Node, as tables of cases: the line
-// discipline and the key and line waits with a small stand-in for the program, then the real
+// discipline and the key and line waits with a small stand-in for the program, the property that
+// keys typed ahead and keys typed one at a time give the same reads and screen, then the real
 // browser build on the adapter, whose reads and output are compared with the Linux build's
 // piped run, and the table file's size limit.
 //
@@ -177,6 +178,109 @@ for (const [way, row] of WAYS.flatMap((w) => LINES.map((r) => [w, r]))) {
     if (row.shown) assert.deepEqual(got.modes.map((m) => m.shown), row.shown);
   });
 }
+
+// The keys of the typing property, from the table that the POSIX key reader's fuzz target reads
+// too: each as the text the terminal library gives for it.
+const TYPED = fs.readFileSync(path.join(__dirname, "..", "common", "keys.txt"), "utf8")
+  .split("\n").filter((l) => l.trim() !== "" && !l.startsWith("#"))
+  .map((l) => { const [name, ...hex] = l.trim().split(/\s+/);
+                return { name, data: Buffer.from(hex.join(""), "hex").toString("utf8") }; });
+// Typed after each list of keys, so that the dialogue ends at its quit key.
+const TAIL = ["\r", "\r", "q"];
+
+// The program's dialogue in a few lines, as threadfind's menu runs it: a key; after a search
+// key two reply lines; a quit key (or a lone Escape) ends it. What each read took.
+async function dialogue(t) {
+  const reads = [];
+  const take = (m) => {
+    const got = [];
+    for (let b = t.input(); b !== null; b = t.input()) {
+      got.push(b);
+      if (m === "l" && b === LF) break;
+    }
+    reads.push(Buffer.from(got).toString("latin1"));
+    return got;
+  };
+  for (;;) {
+    await t.wait(true);
+    const key = take("k");
+    if (key.length === 1 && [0x71, 0x51, 0x1b].includes(key[0])) break;
+    if (key.length === 1 && "abcdABCD".includes(String.fromCharCode(key[0]))) {
+      for (let n = 0; n < 2; ++n) {
+        await t.wait(false);
+        take("l");
+      }
+    }
+  }
+  t.exit(0);
+  return reads;
+}
+
+// The keys typed ahead, each a press before the program asks for anything (or, where `paste`,
+// all as one paste), or typed one at a time, each once the program waits with the keys before
+// it taken, until the program ends; or the first `ahead` of them typed ahead and the rest one
+// at a time: what the program read and what the screen shows.
+async function typed(keys, how, ahead = how === "slow" ? 0 : keys.length) {
+  const screen = [];
+  let waiting = false;
+  let ended = false;
+  const a = TermLine.adapter({ draw: (b) => { screen.push(...b); }, exit: () => { ended = true; } });
+  const t = a.tfterm;
+  const wait = t.wait;
+  t.wait = (keymode) => {
+    waiting = true;
+    return wait(keymode).then(() => { waiting = false; });
+  };
+  if (how === "paste") a.key(keys.join(""));
+  else for (const k of keys.slice(0, ahead)) a.key(k);
+  const run = dialogue(t);
+  for (const k of how === "paste" ? [] : keys.slice(ahead)) {
+    await new Promise((resolve) => setImmediate(resolve));
+    if (ended) break; // at a quit key: the keys after it go nowhere
+    assert.ok(waiting, "the program waits for the next key");
+    a.key(k);
+  }
+  const reads = await run;
+  return { reads, screen: Buffer.from(screen).toString("utf8") };
+}
+
+// A small generator of the lists of keys, seeded, so that a failure is found again.
+function lists(count, seed) {
+  let x = seed >>> 0;
+  const next = () => { x = (x + 0x6d2b79f5) >>> 0; let z = x;
+    z = Math.imul(z ^ (z >>> 15), z | 1); z ^= z + Math.imul(z ^ (z >>> 7), z | 61);
+    return ((z ^ (z >>> 14)) >>> 0) / 4294967296; };
+  const out = [];
+  for (let i = 0; i < count; ++i) {
+    const n = 1 + Math.floor(next() * 40);
+    out.push(Array.from({ length: n }, () => TYPED[Math.floor(next() * TYPED.length)].data));
+  }
+  return out;
+}
+
+test("typed ahead, partly ahead or one key at a time: the same reads and the same screen", async () => {
+  assert.ok(TYPED.length > 30 && TYPED.some((k) => k.name === "escape"), "the key table is read");
+  const fixed = [["a", "0", ".", "2", "5", "\x7f", "\x7f", "\x7f", "\x7f", "\r", "\r"],
+                 ["a", "0", ".", "3", "\x15", "0", ".", "2", "5", "\r", "\r"]];
+  for (const keys of fixed.concat(lists(400, 31))) {
+    const all = keys.concat(TAIL);
+    const slow = await typed(all, "slow");
+    const ahead = await typed(all, "ahead");
+    const what = JSON.stringify(all.join(""));
+    assert.deepEqual(ahead.reads, slow.reads, "reads of " + what);
+    assert.equal(ahead.screen, slow.screen, "screen of " + what);
+    const part = await typed(all, "partly", keys.length >> 1);
+    assert.deepEqual(part.reads, slow.reads, "reads of " + what + ", half typed ahead");
+    assert.equal(part.screen, slow.screen, "screen of " + what + ", half typed ahead");
+    // A paste comes apart into its characters, so only one without escape sequences is the
+    // same keys.
+    if (!all.some((k) => k.startsWith("\x1b"))) {
+      const pasted = await typed(all, "paste");
+      assert.deepEqual(pasted.reads, slow.reads, "reads of the paste " + what);
+      assert.equal(pasted.screen, slow.screen, "screen of the paste " + what);
+    }
+  }
+});
 
 const KEYS = [
   { data: "\x1b[1;5C", keys: [[0x1b, 0x5b, 0x31, 0x3b, 0x35, 0x43]] },
