@@ -207,3 +207,54 @@ test("the worker's script runs the worker's end of the adapter, and says it is t
   assert.equal(JSON.stringify(said), JSON.stringify([{ started: true }]));
   assert.equal(typeof self.onmessage, "function");
 });
+
+// offline.js run as the page runs it, on a stand-in of the page at an address of `protocol`:
+// whether it names the manifest and registers the worker.
+function offlinerun(protocol, withworker) {
+  const vm = require("node:vm");
+  const fs = require("node:fs");
+  const head = [];
+  const registered = [];
+  const onload = [];
+  const navigator = {};
+  if (withworker)
+    navigator.serviceWorker = {
+      controller: null,
+      register: (url) => {
+        registered.push(url);
+        return new Promise(() => {});
+      },
+      addEventListener: () => {},
+    };
+  const context = {
+    location: { protocol },
+    navigator,
+    console,
+    document: {
+      createElement: () => ({}),
+      head: { appendChild: (e) => head.push(e) },
+      getElementById: () => null,
+    },
+    window: { addEventListener: (what, f) => what === "load" && onload.push(f) },
+  };
+  vm.runInNewContext(fs.readFileSync(path.join(__dirname, "..", "..", "web", "offline.js"), "utf8"), context);
+  for (const f of onload) f();
+  return {
+    manifest: head.some((e) => e.rel === "manifest" && e.href === "manifest.webmanifest"),
+    registered: registered.join(" "),
+  };
+}
+
+test("installable and offline where the page is served, over http and https alike", () => {
+  const rows = [
+    { protocol: "http:", worker: true, want: { manifest: true, registered: "sw.js" } },
+    { protocol: "https:", worker: true, want: { manifest: true, registered: "sw.js" } },
+    // A browser without service workers: installable still, no worker.
+    { protocol: "https:", worker: false, want: { manifest: true, registered: "" } },
+    // From disk, and anywhere else, neither.
+    { protocol: "file:", worker: true, want: { manifest: false, registered: "" } },
+    { protocol: "blob:", worker: true, want: { manifest: false, registered: "" } },
+    { protocol: "data:", worker: true, want: { manifest: false, registered: "" } },
+  ];
+  for (const r of rows) assert.deepEqual(offlinerun(r.protocol, r.worker), r.want, JSON.stringify(r));
+});
