@@ -90,7 +90,8 @@ async function puppeteerengine(engine, pageurl) {
   let opts;
   if (engine === "firefox") {
     need(FIREFOX, "Debian package firefox-esr");
-    opts = { browser: "firefox", executablePath: FIREFOX, headless: true };
+    // A command unanswered for a minute is one of the times Firefox stops answering (below).
+    opts = { browser: "firefox", executablePath: FIREFOX, headless: true, protocolTimeout: 60000 };
   } else {
     need(CHROMIUM, "Debian package chromium");
     const args = [...LAUNCHARGS];
@@ -98,10 +99,24 @@ async function puppeteerengine(engine, pageurl) {
     if (process.getuid?.() === 0) args.push("--no-sandbox");
     opts = { executablePath: CHROMIUM, headless: true, args };
   }
-  const browser = await puppeteer.launch(opts);
-  return {
-    version: await browser.version(),
-    async open(viewport) {
+  let browser = await puppeteer.launch(opts);
+  // Firefox's automation now and then stops answering in the middle of a page's load from disk
+  // (seen with the page of before its files were split as well, one load in 25 to 75 on a busy
+  // machine), and every later command times out too. A tab that cannot be opened in time is
+  // opened once more in a browser started afresh; the page's own faults fail both.
+  async function tab(viewport) {
+    try {
+      return await opentab(viewport);
+    } catch (e) {
+      if (engine !== "firefox" || !(e.name === "TimeoutError" || /timed out/.test(e.message))) throw e;
+      console.log(`  firefox did not answer (${e.message}): started afresh`);
+      browser.process()?.kill("SIGKILL");
+      browser = await puppeteer.launch(opts);
+      return opentab(viewport);
+    }
+  }
+  async function opentab(viewport) {
+    {
       const ctx = await browser.createBrowserContext();
       const page = await ctx.newPage();
       const asked = [];
@@ -120,7 +135,12 @@ async function puppeteerengine(engine, pageurl) {
       page.on("console", (m) => {
         if (m.type() === "error") errors.push(`console: ${m.text()}`);
       });
-      await page.goto(pageurl + "index.html", { waitUntil: "load" });
+      try {
+        await page.goto(pageurl + "index.html", { waitUntil: "load", timeout: WAIT });
+      } catch (e) {
+        ctx.close().catch(() => {});
+        throw e;
+      }
       return {
         run: (fn, ...args) => page.evaluate(fn, ...args),
         type: (text) => page.keyboard.type(text),
@@ -138,7 +158,11 @@ async function puppeteerengine(engine, pageurl) {
           if (errors.length) throw new Error(`errors in the page: ${errors.join(" | ")}`);
         },
       };
-    },
+    }
+  }
+  return {
+    version: await browser.version(),
+    open: tab,
     quit: () => browser.close(),
   };
 }
