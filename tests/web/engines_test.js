@@ -101,68 +101,61 @@ async function puppeteerengine(engine, pageurl) {
   }
   let browser = await puppeteer.launch(opts);
   // Firefox's automation now and then stops answering in the middle of a page's load from disk
-  // (seen with the page of before its files were split as well, one load in 25 to 75 on a busy
-  // machine), and every later command times out too. A tab that cannot be opened in time is
-  // opened once more in a browser started afresh; the page's own faults fail both.
-  async function tab(viewport) {
-    try {
-      return await opentab(viewport);
-    } catch (e) {
-      if (engine !== "firefox" || !(e.name === "TimeoutError" || /timed out/.test(e.message))) throw e;
-      console.log(`  firefox did not answer (${e.message}): started afresh`);
-      browser.process()?.kill("SIGKILL");
-      browser = await puppeteer.launch(opts);
-      return opentab(viewport);
-    }
+  // or of a script run in it (seen with the page of before its files were split as well, on a
+  // busy machine), and then times out every command after it: unanswered() tells such a
+  // failure from the page's own, and restart() starts the browser afresh.
+  async function restart() {
+    browser.process()?.kill("SIGKILL");
+    browser = await puppeteer.launch(opts);
   }
-  async function opentab(viewport) {
-    {
-      const ctx = await browser.createBrowserContext();
-      const page = await ctx.newPage();
-      const asked = [];
-      const errors = [];
-      await page.setViewport(viewport);
-      // Every request beyond the page's own folder is refused and noted; data: URLs hold
-      // bytes of the page's own files.
-      await page.setRequestInterception(true);
-      page.on("request", (r) => {
-        const url = r.url();
-        if (url.startsWith(pageurl) || url.startsWith("data:")) return r.continue();
-        asked.push(url);
-        return r.abort();
-      });
-      page.on("pageerror", (e) => errors.push(String(e)));
-      page.on("console", (m) => {
-        if (m.type() === "error") errors.push(`console: ${m.text()}`);
-      });
-      try {
-        await page.goto(pageurl + "index.html", { waitUntil: "load", timeout: WAIT });
-      } catch (e) {
-        ctx.close().catch(() => {});
-        throw e;
-      }
-      return {
-        run: (fn, ...args) => page.evaluate(fn, ...args),
-        type: (text) => page.keyboard.type(text),
-        press: (name) => page.keyboard.press(name),
-        click: async (selector, i) => (await page.$$(selector))[i].click(),
-        upload: async (selector, file) => (await page.$(selector)).uploadFile(file),
-        async slow() {
-          if (engine !== "chromium") return page.evaluate(BUSY);
-          const cdp = await page.createCDPSession();
-          return cdp.send("Emulation.setCPUThrottlingRate", { rate: CPUSLOW });
-        },
-        async done() {
-          await ctx.close();
-          if (asked.length) throw new Error(`the page asked for what is not its own: ${asked.join(" ")}`);
-          if (errors.length) throw new Error(`errors in the page: ${errors.join(" | ")}`);
-        },
-      };
+  async function open(viewport) {
+    const ctx = await browser.createBrowserContext();
+    const page = await ctx.newPage();
+    const asked = [];
+    const errors = [];
+    await page.setViewport(viewport);
+    // Every request beyond the page's own folder is refused and noted; data: URLs hold
+    // bytes of the page's own files.
+    await page.setRequestInterception(true);
+    page.on("request", (r) => {
+      const url = r.url();
+      if (url.startsWith(pageurl) || url.startsWith("data:")) return r.continue();
+      asked.push(url);
+      return r.abort();
+    });
+    page.on("pageerror", (e) => errors.push(String(e)));
+    page.on("console", (m) => {
+      if (m.type() === "error") errors.push(`console: ${m.text()}`);
+    });
+    try {
+      await page.goto(pageurl + "index.html", { waitUntil: "load", timeout: WAIT });
+    } catch (e) {
+      ctx.close().catch(() => {});
+      throw e;
     }
+    return {
+      run: (fn, ...args) => page.evaluate(fn, ...args),
+      type: (text) => page.keyboard.type(text),
+      press: (name) => page.keyboard.press(name),
+      click: async (selector, i) => (await page.$$(selector))[i].click(),
+      upload: async (selector, file) => (await page.$(selector)).uploadFile(file),
+      async slow() {
+        if (engine !== "chromium") return page.evaluate(BUSY);
+        const cdp = await page.createCDPSession();
+        return cdp.send("Emulation.setCPUThrottlingRate", { rate: CPUSLOW });
+      },
+      async done() {
+        await ctx.close();
+        if (asked.length) throw new Error(`the page asked for what is not its own: ${asked.join(" ")}`);
+        if (errors.length) throw new Error(`errors in the page: ${errors.join(" | ")}`);
+      },
+    };
   }
   return {
     version: await browser.version(),
-    open: tab,
+    open,
+    unanswered: (e) => engine === "firefox" && (e.name === "TimeoutError" || /timed out/.test(e.message)),
+    restart,
     quit: () => browser.close(),
   };
 }
@@ -506,7 +499,16 @@ async function main() {
   try {
     for (const c of CASES) {
       try {
-        await runcase(engine, c, base);
+        try {
+          await runcase(engine, c, base);
+        } catch (e) {
+          // Once more in a browser started afresh where the browser stopped answering (see
+          // puppeteerengine); the page's own faults fail both times.
+          if (!engine.unanswered || !engine.unanswered(e)) throw e;
+          console.log(`  the browser stopped answering (${e.message.split("\n")[0]}): the case runs again in a fresh one`);
+          await engine.restart();
+          await runcase(engine, c, base);
+        }
         console.log(`ok: ${c.name}`);
       } catch (e) {
         ++failed;
