@@ -191,18 +191,18 @@ async function until(what, probe) {
 // whether a new version waits and is offered.
 async function shown(tab, what) {
   return until(what, async () => {
-    const s = await tab.run(() =>
+    const s = await tab.run((prompt) =>
       caches.keys().then((keys) =>
         navigator.serviceWorker.getRegistration().then((reg) => ({
           menu: [...document.querySelectorAll(".xterm-rows > div")].some((d) =>
-            d.textContent.replace(/\u00a0/g, " ").startsWith("(A,B,C,D,M,Q) ?")),
+            d.textContent.replace(/\u00a0/g, " ").startsWith(prompt)),
           mark: window.tfmark === undefined ? null : window.tfmark,
           caches: keys.filter((k) => k.startsWith("threadfind-")).sort(),
           controlled: !!navigator.serviceWorker.controller,
           waiting: !!(reg && reg.waiting),
           offered: !document.getElementById("update").hidden,
         }))
-      )
+      ), PROMPT
     );
     return s && s.menu ? s : null;
   });
