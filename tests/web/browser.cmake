@@ -14,7 +14,7 @@ add_test(NAME web.browser_tmux
 # The page served over http from localhost: installable, and offline once visited.
 add_test(NAME web.webapp
          COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/webapp_test.js
-                 ${THREADFIND_PAGE_DIR} ${PROJECT_VERSION} ${host_dir}/app/threadfind
+                 ${THREADFIND_PAGE_DIR} ${host_dir}/app/threadfind
                  ${PROJECT_SOURCE_DIR}/data)
 set_tests_properties(web.browser web.browser_tmux web.webapp PROPERTIES SKIP_RETURN_CODE 77
                      TIMEOUT 600)

@@ -638,6 +638,52 @@ const SHIFTS = [
 ];
 
 const PAGECASES = [
+  [
+    "a change of the height alone (a phone's keyboard opening and closing) refits the rows",
+    async () => {
+      const tab = await open({ viewport: { width: 390, height: 844, ...PHONE } });
+      const { page } = tab;
+      await waitfor(page, (r) => r.some((l) => l.startsWith(PROMPT.trimEnd())), "menu");
+      const tall = await layout(page);
+      if (tall.rows !== ROWS) throw new Error(`${tall.rows} rows at 390x844`);
+      for (const [height, fewer] of [[420, true], [844, false]]) {
+        await page.setViewport({ width: 390, height, ...PHONE });
+        let l;
+        const end = Date.now() + WAIT;
+        const fits = (x) => (fewer ? x.rows < ROWS : x.rows === ROWS) && x.cols === tall.cols && x.term.bottom <= x.innerh + 0.5;
+        while (!fits((l = await layout(page))) && Date.now() < end) await sleep(POLL);
+        if (!fits(l)) throw new Error(`at 390x${height}: ${l.cols}x${l.rows}, the terminal's foot at ${l.term.bottom} of ${l.innerh}`);
+      }
+      await close(tab);
+    },
+  ],
+  [
+    "after the end, Tab on the page moves the focus and starts nothing; another key starts afresh",
+    async () => {
+      const tab = await open();
+      const { page } = tab;
+      const fresh = await menu(tab);
+      await keys(page, ["<Escape>"]);
+      await waitstatus(page, (s) => /ended/.test(s), "word of the end");
+      await page.evaluate(() => document.activeElement.blur());
+      for (const chord of [["Tab"], ["Shift", "Tab"]]) {
+        await page.evaluate(() => document.activeElement.blur());
+        for (const k of chord.slice(0, -1)) await page.keyboard.down(k);
+        await page.keyboard.press(chord[chord.length - 1]);
+        for (const k of chord.slice(0, -1)) await page.keyboard.up(k);
+        await sleep(300); // time for a start, were there one
+        const s = await statustext(page);
+        if (!/ended/.test(s)) throw new Error(`${chord.join("+")} on the page after the end: the status is "${s}"`);
+        const at = await page.evaluate(() => document.activeElement !== document.body);
+        if (!at) throw new Error(`${chord.join("+")} moved the focus nowhere`);
+      }
+      await page.evaluate(() => document.activeElement.blur());
+      await page.keyboard.press("x");
+      await waitstatus(page, (s) => s === "", "status cleared by a key on the page");
+      await waitscreen(page, fresh, "fresh menu after a key on the page");
+      await close(tab);
+    },
+  ],
   ...SIZECASES,
   ...PADCASES,
   [
@@ -973,7 +1019,7 @@ const CASES = [
   ],
   ...[
     { worker: "none", slow: [], why: "the browser gives no worker" },
-    { worker: "none", slow: ["page.js"], why: "the browser gives no worker (the program's file here before the page's script)" },
+    { worker: "none", slow: ["start.js"], why: "the browser gives no worker (the program's file here before the page's start-up)" },
     { worker: "failing", slow: [], why: "the worker fails before it is heard from" },
     { worker: "failing", slow: ["threadfind.js"], why: "the worker fails before the program's file is here" },
   ].map(({ worker, slow, why }) => [

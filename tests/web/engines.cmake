@@ -18,3 +18,13 @@ add_test(NAME web.steady
                  ${host_dir}/app/threadfind ${PROJECT_SOURCE_DIR}/data)
 set_tests_properties(web.phones web.steady PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
                                                       RESOURCE_LOCK chromium)
+# The page's updates over http in each engine (updates_test.js): a changed file there by the
+# second load, a version ready offered while the page runs and taken up by its control, a
+# spoilt deploy never taking over, online or offline.
+foreach(engine chromium firefox webkit)
+  add_test(NAME web.updates.${engine}
+           COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/updates_test.js ${engine}
+                   ${THREADFIND_PAGE_DIR} ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(web.updates.${engine} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600
+                                                        RESOURCE_LOCK ${engine})
+endforeach()

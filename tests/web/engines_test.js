@@ -38,6 +38,14 @@ function minibrowser() {
     }
   return path.join(lib, "<arch>", "webkit2gtk-4.1", "MiniBrowser");
 }
+// How much slower Chromium's CPU is made for the cases of a busy machine; elsewhere, the page's
+// thread is kept busy for BUSYMS of every BUSYMS + 10 ms, which delays each of its tasks alike.
+const CPUSLOW = 8;
+const BUSYMS = 40;
+const BUSY = `const t0 = ${BUSYMS}; setInterval(() => { const t = performance.now(); while (performance.now() - t < t0); }, t0 + 10);`;
+// A table file read late, as from a slow disk or on a busy phone.
+const READLATE = `const read = Blob.prototype.arrayBuffer;
+Blob.prototype.arrayBuffer = function () { return new Promise((r) => setTimeout(r, 400)).then(() => read.call(this)); };`;
 const DESKTOP = { width: 1000, height: 800 };
 const PHONE = { width: 360, height: 740 };
 
@@ -65,7 +73,9 @@ function load(name) {
 // A tab: run(fn, ...args) runs fn in the page and gives back its (awaited) result; type(text)
 // types text key by key; press(name) presses Enter, Escape or Backspace; click(selector, i)
 // clicks the i-th element of a selector as a pointer does; upload(selector, file) gives a file
-// input a file; done() closes the tab and fails on what went wrong in it.
+// input a file; slow() makes the page's work slow, as on a busy machine or a slow phone (a
+// slowed CPU in Chromium, the page's thread kept busy in the others); done() closes the tab and
+// fails on what went wrong in it.
 
 const LAUNCHARGS = [
   "--headless",
@@ -81,7 +91,8 @@ async function puppeteerengine(engine, pageurl) {
   let opts;
   if (engine === "firefox") {
     need(FIREFOX, "Debian package firefox-esr");
-    opts = { browser: "firefox", executablePath: FIREFOX, headless: true };
+    // A command unanswered for a minute is one of the times Firefox stops answering (below).
+    opts = { browser: "firefox", executablePath: FIREFOX, headless: true, protocolTimeout: 60000 };
   } else {
     need(CHROMIUM, "Debian package chromium");
     const args = [...LAUNCHARGS];
@@ -89,42 +100,63 @@ async function puppeteerengine(engine, pageurl) {
     if (process.getuid?.() === 0) args.push("--no-sandbox");
     opts = { executablePath: CHROMIUM, headless: true, args };
   }
-  const browser = await puppeteer.launch(opts);
+  let browser = await puppeteer.launch(opts);
+  // Firefox's automation now and then stops answering in the middle of a page's load from disk
+  // or of a script run in it (seen with the page of before its files were split as well, on a
+  // busy machine), and then times out every command after it: unanswered() tells such a
+  // failure from the page's own, and restart() starts the browser afresh.
+  async function restart() {
+    browser.process()?.kill("SIGKILL");
+    browser = await puppeteer.launch(opts);
+  }
+  async function open(viewport) {
+    const ctx = await browser.createBrowserContext();
+    const page = await ctx.newPage();
+    const asked = [];
+    const errors = [];
+    await page.setViewport(viewport);
+    // Every request beyond the page's own folder is refused and noted; data: URLs hold
+    // bytes of the page's own files.
+    await page.setRequestInterception(true);
+    page.on("request", (r) => {
+      const url = r.url();
+      if (url.startsWith(pageurl) || url.startsWith("data:")) return r.continue();
+      asked.push(url);
+      return r.abort();
+    });
+    page.on("pageerror", (e) => errors.push(String(e)));
+    page.on("console", (m) => {
+      if (m.type() === "error") errors.push(`console: ${m.text()}`);
+    });
+    try {
+      await page.goto(pageurl + "index.html", { waitUntil: "load", timeout: WAIT });
+    } catch (e) {
+      ctx.close().catch(() => {});
+      throw e;
+    }
+    return {
+      run: (fn, ...args) => page.evaluate(fn, ...args),
+      type: (text) => page.keyboard.type(text),
+      press: (name) => page.keyboard.press(name),
+      click: async (selector, i) => (await page.$$(selector))[i].click(),
+      upload: async (selector, file) => (await page.$(selector)).uploadFile(file),
+      async slow() {
+        if (engine !== "chromium") return page.evaluate(BUSY);
+        const cdp = await page.createCDPSession();
+        return cdp.send("Emulation.setCPUThrottlingRate", { rate: CPUSLOW });
+      },
+      async done() {
+        await ctx.close();
+        if (asked.length) throw new Error(`the page asked for what is not its own: ${asked.join(" ")}`);
+        if (errors.length) throw new Error(`errors in the page: ${errors.join(" | ")}`);
+      },
+    };
+  }
   return {
     version: await browser.version(),
-    async open(viewport) {
-      const ctx = await browser.createBrowserContext();
-      const page = await ctx.newPage();
-      const asked = [];
-      const errors = [];
-      await page.setViewport(viewport);
-      // Every request beyond the page's own folder is refused and noted; data: URLs hold
-      // bytes of the page's own files.
-      await page.setRequestInterception(true);
-      page.on("request", (r) => {
-        const url = r.url();
-        if (url.startsWith(pageurl) || url.startsWith("data:")) return r.continue();
-        asked.push(url);
-        return r.abort();
-      });
-      page.on("pageerror", (e) => errors.push(String(e)));
-      page.on("console", (m) => {
-        if (m.type() === "error") errors.push(`console: ${m.text()}`);
-      });
-      await page.goto(pageurl + "index.html", { waitUntil: "load" });
-      return {
-        run: (fn, ...args) => page.evaluate(fn, ...args),
-        type: (text) => page.keyboard.type(text),
-        press: (name) => page.keyboard.press(name),
-        click: async (selector, i) => (await page.$$(selector))[i].click(),
-        upload: async (selector, file) => (await page.$(selector)).uploadFile(file),
-        async done() {
-          await ctx.close();
-          if (asked.length) throw new Error(`the page asked for what is not its own: ${asked.join(" ")}`);
-          if (errors.length) throw new Error(`errors in the page: ${errors.join(" | ")}`);
-        },
-      };
-    },
+    open,
+    unanswered: (e) => engine === "firefox" && (e.name === "TimeoutError" || /timed out/.test(e.message)),
+    restart,
     quit: () => browser.close(),
   };
 }
@@ -206,6 +238,7 @@ async function webkitengine(pageurl) {
         press: (name) => session.actions().sendKeys(KEYS[name]).perform(),
         click: async (selector, i) => (await session.findElements(By.css(selector)))[i].click(),
         upload: async (selector, file) => (await session.findElement(By.css(selector))).sendKeys(file),
+        slow: () => session.executeScript(BUSY),
         async done() {
           await session.switchTo().defaultContent();
           await session.get("about:blank");
@@ -231,7 +264,10 @@ async function webkitengine(pageurl) {
 // case's table. An object waits: { screen: PIPED, replies, holds } for the screen of the Linux
 // build given PIPED (its replies echoed; the screen must hold `holds`, so that the comparison
 // shows what it is for); { status: RE } for the page's status line; { prompt: true } for the
-// menu's prompt on any screen; { axe: WHAT } runs axe-core, which must find nothing.
+// menu's prompt on any screen; { axe: WHAT } runs axe-core, which must find nothing;
+// { table: true } for the user's table named as the one in use. Other objects act: { slow }
+// makes the page's work slow (tab.slow), { readlate } makes a table file's read late, { blur }
+// takes the focus off the terminal and puts it nowhere.
 const QUARTER = { screen: "a0.25\n\n", replies: ["0.25", ""], holds: " 1/4 UNC " };
 const MENU = { screen: "", holds: PROMPT };
 
@@ -288,7 +324,24 @@ const CASES = [
   {
     name: "a table of one's own is searched",
     table: FIXTURE,
-    steps: [MENU, "<upload>", { status: /^$/ }, MENU, "a", "0.31", "<Enter>", "<Enter>",
+    steps: [MENU, "<upload>", { table: true }, MENU, "a", "0.31", "<Enter>", "<Enter>",
+      { screen: "a0.31\n\n", replies: ["0.31", ""], holds: "WIDGET" }],
+  },
+  // A busy machine, and keys typed wherever the focus was: every key reaches the program.
+  { name: "on a busy machine, a search typed as the page opens", steps: [{ slow: true }, "a", "0.25", "<Enter>", "<Enter>", QUARTER] },
+  {
+    name: "on a busy machine, keys typed after on-screen keys: [A] 0.25 [Enter] Enter, [Q] [M] c20 Enter 0 Enter",
+    steps: [MENU, { slow: true }, "[A]", "0.25", "[Enter]", "<Enter>", QUARTER, "[Q]", { status: /ended/ }, "[M]",
+      { status: /^$/ }, "c", "20", "<Enter>", "0", "<Enter>", { screen: "c20\n0\n", replies: ["20", "0"], holds: "20.0000" }],
+  },
+  {
+    name: "keys typed with the focus on no control during a run reach it",
+    steps: [MENU, { blur: true }, "a", "0.25", "<Enter>", { blur: true }, "<Enter>", QUARTER],
+  },
+  {
+    name: "keys typed while a table is read late go to the run on it",
+    table: FIXTURE,
+    steps: [MENU, { readlate: true }, "<upload>", "a", "0.31", "<Enter>", "<Enter>", { table: true },
       { screen: "a0.31\n\n", replies: ["0.31", ""], holds: "WIDGET" }],
   },
   { name: "axe at 360x740", viewport: PHONE, steps: [{ prompt: true }, { axe: "the first screen at 360x740" }] },
@@ -359,6 +412,18 @@ async function step(tab, s, env) {
     return tab.type(s);
   }
   if (s.axe) return runaxe(tab, s.axe);
+  if (s.slow) return tab.slow();
+  if (s.readlate) return tab.run(READLATE);
+  if (s.blur) return tab.run(() => document.activeElement.blur());
+  if (s.table) {
+    const end = Date.now() + WAIT;
+    for (;;) {
+      const t = await tab.run(() => document.getElementById("tablename").textContent);
+      if (t.includes("(yours)")) return undefined;
+      if (Date.now() > end) throw new Error(`the table in use is "${t}", not the user's`);
+      await sleep(POLL);
+    }
+  }
   if (s.program) {
     const where = await tab.run(() => document.getElementById("screen").dataset.program);
     if (where !== s.program) throw new Error(`the program runs in the ${where}, not in a ${s.program}`);
@@ -435,7 +500,16 @@ async function main() {
   try {
     for (const c of CASES) {
       try {
-        await runcase(engine, c, base);
+        try {
+          await runcase(engine, c, base);
+        } catch (e) {
+          // Once more in a browser started afresh where the browser stopped answering (see
+          // puppeteerengine); the page's own faults fail both times.
+          if (!engine.unanswered || !engine.unanswered(e)) throw e;
+          console.log(`  the browser stopped answering (${e.message.split("\n")[0]}): the case runs again in a fresh one`);
+          await engine.restart();
+          await runcase(engine, c, base);
+        }
         console.log(`ok: ${c.name}`);
       } catch (e) {
         ++failed;

@@ -2,12 +2,12 @@
 // The page served over http from localhost, as from any static web host, in Debian's chromium
 // (headless, puppeteer-core): installable (Chromium finds no installability error, the manifest
 // names what a home screen needs and its icons are the sizes it says), a copy kept by the
-// service worker on the first visit in a cache named after the version, the menu and a search
-// with the server stopped and the network cut, a new version's cache in place of the old one,
-// no request that fails and no source map named. From disk the page names no manifest and
-// registers no worker.
+// service worker on the first visit in a cache named after the content of its files, the menu
+// and a search with the server stopped and the network cut, at the start address and at one
+// with a query (as a home screen's), no request that fails and no source map named. From disk
+// the page names no manifest and registers no worker. The updates are updates_test.js's.
 //
-//   webapp_test.js PAGEDIR VERSION LINUXPROG DATADIR
+//   webapp_test.js PAGEDIR LINUXPROG DATADIR
 //
 // Exit code 77 (skipped) when chromium or node_modules are missing.
 "use strict";
@@ -28,10 +28,9 @@ const POLL = 25;
 const texts = require("../common/texts.js");
 const { PROMPT } = texts;
 
-const [pagedir, version, linuxprog, datadir] = process.argv.slice(2).map((a, i) =>
-  i === 1 ? a : path.resolve(a));
+const [pagedir, linuxprog, datadir] = process.argv.slice(2).map((a) => path.resolve(a));
 if (!datadir) {
-  console.error("usage: webapp_test.js PAGEDIR VERSION LINUXPROG DATADIR");
+  console.error("usage: webapp_test.js PAGEDIR LINUXPROG DATADIR");
   process.exit(2);
 }
 
@@ -178,10 +177,12 @@ test("the first visit: the menu, a search, the worker in charge, every file in t
   await search(page);
   await until("service worker in charge", () =>
     page.evaluate(() => navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)));
-  assert.deepEqual(await cachenames(page), [`threadfind-${version}`]);
-  const kept = await page.evaluate((name) =>
-    caches.open(name).then((c) => c.keys()).then((ks) => ks.map((k) => new URL(k.url).pathname)),
-    `threadfind-${version}`);
+  const name = /const CACHE = "(threadfind-[0-9a-f]{16})"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"));
+  assert.ok(name, "the cache's name is a digest");
+  assert.deepEqual(await cachenames(page), [name[1]]);
+  const kept = await page.evaluate((n) =>
+    caches.open(n).then((c) => c.keys()).then((ks) => ks.map((k) => new URL(k.url).pathname)),
+    name[1]);
   // All but the worker's own script, which the browser keeps itself.
   const files = fs.readdirSync(site).filter((f) => f !== "sw.js").map((f) => "/" + f);
   assert.deepEqual(kept.sort(), ["/", ...files].sort());
@@ -223,24 +224,11 @@ test("offline: with the server stopped and the network cut, a reload shows the m
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: "load" });
   await search(page);
+  // A home screen opens the page at its start address with a query.
+  await page.goto(`http://127.0.0.1:${port}/?from=homescreen`, { waitUntil: "load" });
+  await search(page);
   await page.setOfflineMode(false);
   offline = false;
-});
-
-test("a new version: its cache replaces the old one", async () => {
-  const sw = path.join(site, "sw.js");
-  const text = fs.readFileSync(sw, "utf8");
-  const next = `threadfind-${version}-next`;
-  assert.ok(text.includes(`"threadfind-${version}"`), "the cache's name carries the version");
-  fs.writeFileSync(sw, text.replace(`"threadfind-${version}"`, `"${next}"`));
-  await start();
-  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-  await until("the new version's cache alone", async () => {
-    const names = await cachenames(page);
-    return names.length === 1 && names[0] === next;
-  });
-  await page.reload({ waitUntil: "load" });
-  await search(page);
 });
 
 test("no request failed, no console error, nothing served without the page asking", () => {
