@@ -211,6 +211,49 @@ NAMES = [
 ]
 
 
+# The shipped tables, as installed: the standard series and the everyday threads.
+SHIPPED = [("standard", os.path.join(HERE, "..", "..", "data", "BOLTSPEC.DAT")),
+           ("everyday", os.path.join(HERE, "..", "..", "data", "everyday", "BOLTSPEC.DAT"))]
+
+
+def shipped(cwd):
+    for name, path in SHIPPED:
+        shutil.copy(path, os.path.join(cwd, name + ".dat"))
+
+
+class ShippedTables(unittest.TestCase):
+    """The same parts on the tables a user gets, where look-alikes of more series stand beside
+    them: the right thread still comes first, and the figures its line shows are the shipped
+    table's."""
+
+    def test_measured_parts(self):
+        tables = ["--table", "standard.dat", "--table", "everyday.dat"]
+        for what, args, first, _ in PARTS:
+            if first is None:
+                continue
+            with self.subTest(what):
+                r = Run([*tables, "--json", *args], setup=shipped)
+                got = r.json()
+                self.assertEqual((r.code, r.err), (0, b""))
+                self.assertEqual(got[0]["name"], first)
+                self.assertTrue(got[0]["within"])
+
+    def test_everyday_parts_and_their_forms(self):
+        tables = ["--table", "standard.dat", "--table", "everyday.dat"]
+        hose = Run([*tables, "--json", "1.06in", "11.5tpi"], setup=shipped).json()[0]
+        self.assertEqual((hose["name"], hose["table"]), ("3/4 GHT", "everyday.dat"))
+        self.assertEqual(hose["form"]["angle_deg"], 60)
+        aerator = Run([*tables, "--json", "0.855in", "27tpi"], setup=shipped).json()[0]
+        self.assertEqual((aerator["name"], aerator["pitch_tpi"]), ("55/64-27 UNS", 27.0))
+        # A garden tap's outlet measured across: the hose thread of its size is a look-alike
+        # whose line names both forms.
+        tap = Run([*tables, "--json", "1.04in", "14tpi"], setup=shipped).json()
+        g = next(c for c in tap if c["name"] == "G 3/4")
+        self.assertTrue(g["within"])
+        names = {a["name"] for c in tap for a in c["lookalikes"]}
+        self.assertIn("3/4 NPT", names)
+
+
 class Names(unittest.TestCase):
     def test_names(self):
         for args, first, looks in NAMES:
