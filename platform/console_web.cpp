@@ -28,22 +28,15 @@ EM_JS(int, pageterm, (), {
 // Waits until the page's queue holds a key (keymode) or an edited line, then takes its first
 // byte; -1 when the adapter has nothing even so, or its wait failed. The wasm stack is unwound
 // while the browser runs and rewound when the wait ends (Asyncify; the build lists this call as
-// one that sleeps). The program may end before the next wait: its exit unwinds the stack with
-// a thrown ExitStatus, which is caught here so that it ends nowhere as an unhandled rejection.
+// one that sleeps). The program may end before the next wait: the glue's tfwake (pre.js, where
+// the program's end is handled) resumes it.
 EM_JS(int, waitbyte, (int keymode), {
     return Asyncify.handleSleep(function(wakeup) {
         const term = Module["tfterm"];
-        const resume = function(b) {
-            try {
-                wakeup(b);
-            } catch (e) {
-                if (!(e instanceof ExitStatus)) throw e;
-            }
-        };
         term.wait(keymode !== 0).then(function() {
             const b = term.input();
-            resume(b === null || b === undefined ? -1 : b);
-        }, function() { resume(-1); });
+            Module["tfwake"](wakeup, b === null || b === undefined ? -1 : b);
+        }, function() { Module["tfwake"](wakeup, -1); });
     });
 });
 

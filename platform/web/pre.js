@@ -5,7 +5,7 @@
 // (Module.tfnode): the streams are Node's own descriptors 0, 1 and 2, byte for byte, and the
 // current directory is Node's.
 
-/* global Module, FS, NODEFS, addOnPreMain */
+/* global Module, FS, NODEFS, addOnPreMain, ExitStatus */
 (function () {
   "use strict";
   const term = Module["tfterm"];
@@ -21,13 +21,23 @@
       term.output(b);
     };
     Module["stderr"] = Module["stdout"];
+    // The program's end, all of it here: its exit code goes to the terminal, and its stack is
+    // unwound with the thrown ExitStatus, never by ending the process that holds the page (Node,
+    // in the page's tests). Where the end comes after a key or a line, the throw comes out of
+    // the wait's wakeup (console_web.cpp's waitbyte hands its wakeup to tfwake): it is caught
+    // there, so that it ends nowhere as an unhandled rejection, on the page or in its worker.
     Module["onExit"] = function (code) {
       term.exit(code);
     };
-    // The program's end unwinds its stack with a thrown ExitStatus, never by ending the process
-    // that holds the page (Node, in the page's tests).
     Module["quit"] = function (status, toThrow) {
       throw toThrow;
+    };
+    Module["tfwake"] = function (wakeup, b) {
+      try {
+        wakeup(b);
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
     };
     prerun.push(function () {
       // A folder apart from the program's own, as a user's working folder is.

@@ -973,7 +973,7 @@ const CASES = [
   ],
   ...[
     { worker: "none", slow: [], why: "the browser gives no worker" },
-    { worker: "none", slow: ["page.js"], why: "the browser gives no worker (the program's file here before the page's script)" },
+    { worker: "none", slow: ["start.js"], why: "the browser gives no worker (the program's file here before the page's start-up)" },
     { worker: "failing", slow: [], why: "the worker fails before it is heard from" },
     { worker: "failing", slow: ["threadfind.js"], why: "the worker fails before the program's file is here" },
   ].map(({ worker, slow, why }) => [

@@ -25,7 +25,7 @@ function termlines(piped, replies) {
     t += rest.slice(0, at + 4) + reply + "\n";
     rest = rest.slice(at + 4);
   }
-  t = (t + rest).replace(/\x07/g, "");
+  t = (t + rest).split("\x07").join(""); // the bell, which a screen shows nothing of
   if (t.endsWith("\n")) t = t.slice(0, -1);
   return t.split("\n").map((l) => l.trimEnd());
 }
