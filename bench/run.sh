@@ -2,7 +2,8 @@
 # Builds the benchmarks (default build type, as shipped) and runs them: the parts under Google
 # Benchmark, then the whole process against its baselines (bench/compare.py: a 10,000-search
 # session against mawk and its write calls, start-load-quit and peak memory against a menu-only
-# program), the instructions of a start and of a search (bench/instructions.py, valgrind
+# program), threadid's start-up against a usage-only program (bench/startup.py), the
+# instructions of a start and of a search (bench/instructions.py, valgrind
 # callgrind), then the heap allocation check (bench/allocs.py). Prints ratios; machines differ,
 # absolute times do not carry over. Exits non-zero only when something fails to run or the
 # outputs differ.
@@ -24,7 +25,7 @@ cmake --build --preset bench -j"$jobs" >/dev/null
 # paths.sh, written by the build, names the programs: parts, threadfind, menuonly, peakrss.
 # shellcheck source=/dev/null
 . "./$build/bench/paths.sh"
-: "${parts:?}" "${threadfind:?}" "${menuonly:?}" "${peakrss:?}"
+: "${parts:?}" "${threadfind:?}" "${menuonly:?}" "${peakrss:?}" "${threadid:?}" "${usageonly:?}"
 
 echo "--- parts (Google Benchmark)"
 "$parts" --benchmark_min_time="$mintime"
@@ -32,6 +33,9 @@ echo "--- parts (Google Benchmark)"
 echo "--- whole process"
 # shellcheck disable=SC2086
 python3 bench/compare.py "$threadfind" "$menuonly" "$peakrss" data/BOLTSPEC.DAT $pairs
+
+echo "--- threadid's start-up"
+python3 bench/startup.py "$threadid" "$usageonly"
 
 echo "--- instructions (valgrind callgrind)"
 python3 bench/instructions.py "$threadfind" data/BOLTSPEC.DAT

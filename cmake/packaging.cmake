@@ -17,7 +17,9 @@ within an allowable error of a typed value. It ships a table of the standard
 series (Unified inch, ISO metric, BSW, BSF, BSP, NPT, BA, ACME, metric
 trapezoidal, PG), a second one of everyday threads (hose, faucet, pipe
 threads under other names, camera, bicycle, tyre valve) and runs on a
-terminal, one key per choice, or scripted through pipes.")
+terminal, one key per choice, or scripted through pipes. Its second program,
+threadid, names the thread in hand from its measured diameter and pitch, best
+first, with the look-alikes of other forms.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES ON) # the packaged program without its debugging information
@@ -60,6 +62,7 @@ else()
 "# Linked -static-pie: a position-independent executable that needs no shared library, not a
 # shared library lacking its prerequisites.
 threadfind: shared-library-lacks-prerequisites [usr/bin/threadfind]
+threadfind: shared-library-lacks-prerequisites [usr/bin/threadid]
 ")
     install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
             DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME threadfind)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "table/datatext.h"
+#include "table/forms.h"
 #include "table/records.h"
 #include "table/table.h"
 #include "valio/chars.h"
@@ -86,6 +87,9 @@ void fillrecord(thread_rec& r, const char* line) {
 void cleartable() {
     for (thread_rec& r : threads)
         r = thread_rec{};
+    std::memset(recform, 0, sizeof recform);
+    forms[0] = thread_form{};
+    nforms = 1;
     nthreads = 0;
     ++tableserial;
 }
@@ -100,6 +104,11 @@ loadresult readtable(std::FILE* f) {
     textin in{f};
     char line[PIECELEN + 1]; // one piece and its terminator
     bool indata = false;
+    // The form that the next records take: 0 (unknown) until a form line. The newest form that
+    // no record has taken yet is written over by the next form line, so every form but the
+    // newest has records.
+    int form = 0;
+    bool newestused = false;
     while (nextpiece(in, line)) {
         trim(line);
         if (std::strstr(line, "STARTOFDATA") != nullptr) {
@@ -108,9 +117,27 @@ loadresult readtable(std::FILE* f) {
         }
         if (!indata) continue;
         if (std::strstr(line, "ENDOFDATA") != nullptr) break;
-        if (line[0] == '\0' || line[0] == ';') continue;
+        if (line[0] == '\0') continue;
+        if (line[0] == ';') {
+            thread_form f;
+            if (readformline(line, f)) {
+                if (!f.known) {
+                    form = 0;
+                } else {
+                    if (nforms == 1 || newestused) {
+                        ++nforms;
+                        newestused = false;
+                    }
+                    form = nforms - 1;
+                    forms[form] = f;
+                }
+            }
+            continue;
+        }
         if (nthreads >= MAXTHREADS) return OVERFULL;
         fillrecord(threads[nthreads], line);
+        recform[nthreads] = static_cast<unsigned short>(form);
+        if (form != 0) newestused = true;
         ++nthreads;
     }
     return in.failed ? UNREADABLE : LOADED;

@@ -3,10 +3,12 @@
 # that starts a fresh instance on each call, and the glue that gives it a page's terminal or,
 # run by Node as a script, Node's pipes and current directory. The shipped table is embedded in
 # the program's own folder of the instance's file system, where exedir points.
-set(THREADFIND_WEB_EXEDIR /threadfind/)
+set(THREADFIND_WEB_EXEDIR /threadfind/ CACHE INTERNAL "The program's folder in a browser build's file system")
 target_compile_definitions(platform PRIVATE THREADFIND_WEB_EXEDIR="${THREADFIND_WEB_EXEDIR}")
 set(web_glue ${CMAKE_CURRENT_LIST_DIR})
-target_link_options(platform INTERFACE
+# A module with glue of its own (threadid's, THREADFIND_OWN_GLUE on its target) takes none of
+# this.
+set(glue_options
   -sASYNCIFY
   # The page's key wait (console_web.cpp), the one call that gives control back to the browser.
   -sASYNCIFY_IMPORTS=waitbyte
@@ -21,5 +23,7 @@ target_link_options(platform INTERFACE
   "SHELL:--pre-js ${web_glue}/pre.js"
   "SHELL:--extern-post-js ${web_glue}/run.js"
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/data/BOLTSPEC.DAT@${THREADFIND_WEB_EXEDIR}BOLTSPEC.DAT")
+target_link_options(platform INTERFACE
+  "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:THREADFIND_OWN_GLUE>>>:${glue_options}>")
 set_property(TARGET platform APPEND PROPERTY INTERFACE_LINK_DEPENDS
              ${web_glue}/pre.js ${web_glue}/run.js ${PROJECT_SOURCE_DIR}/data/BOLTSPEC.DAT)

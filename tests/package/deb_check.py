@@ -27,6 +27,8 @@ TAP = b":  3/4 BSP tap , 1.0410, 14.0000, 26.4410, 1.8143\n"
 FILES = {
     # path in the package: mode
     "usr/bin/threadfind": 0o755,
+    "usr/bin/threadid": 0o755,
+    "usr/share/man/man1/threadid.1.gz": 0o644,
     "usr/share/threadfind/BOLTSPEC.DAT": 0o644,
     "usr/share/threadfind/everyday/BOLTSPEC.DAT": 0o644,
     MANUAL: 0o644,
@@ -91,6 +93,9 @@ class Deb(unittest.TestCase):
         doc = self.root / "usr/share/doc/threadfind"
         self.assertEqual(gzip.decompress((self.root / MANUAL).read_bytes()),
                          (SOURCE / "man/threadfind.1").read_bytes())
+        self.assertEqual(gzip.decompress(
+            (self.root / "usr/share/man/man1/threadid.1.gz").read_bytes()),
+            (SOURCE / "man/threadid.1").read_bytes())
         copyright_text = (doc / "copyright").read_text()
         self.assertTrue(copyright_text.startswith("Format: https://www.debian.org/doc/"))
         self.assertIn("License: Expat\n Permission is hereby granted", copyright_text)
@@ -122,6 +127,15 @@ class Deb(unittest.TestCase):
         self.assertEqual(run.returncode, 0)
         self.assertIn(TAP, run.stdout)
         self.assertNotIn(M6, run.stdout)
+
+    def test_unpacked_threadid_finds_its_table(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            run = subprocess.run([str(self.root / "usr/bin/threadid"), "0.247in", "20tpi"],
+                                 cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 timeout=60, check=False)
+            self.assertEqual((run.returncode, run.stderr), (0, b""))
+            self.assertIn(b"    9  1/4 UNC      0.2500  6.3500  20.0000  1.2700  standard\n",
+                          run.stdout)
 
     @unittest.skipUnless("--lintian" in sys.argv, "lintian asked for with --lintian")
     def test_lintian_finds_no_error(self):

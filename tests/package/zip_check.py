@@ -65,7 +65,7 @@ class Zip:
         self.assertTrue(self.zip.is_file(), "no %s.zip:\n%s" % (self.name, self.log))
 
     def files(self):
-        return sorted(f for f in self.FILES if MANUAL or f != "threadfind.txt")
+        return sorted(f for f in self.FILES if MANUAL or not f.endswith(".txt"))
 
     def run_in(self, cwd, stdin=STDIN):
         # The timeout only guards against a program that never ends; it times nothing.
@@ -99,7 +99,7 @@ class Zip:
 class WindowsZip(Zip, unittest.TestCase):
     SUFFIX = "win64"
     FILES = ["BOLTSPEC.DAT", "CHANGELOG.md", "LICENSE", "README.md", "everyday/BOLTSPEC.DAT",
-             "threadfind.exe", "threadfind.txt"]
+             "threadfind.exe", "threadfind.txt", "threadid.exe", "threadid.txt"]
     PROGRAM = "threadfind.exe"
     TIMEOUT = 300
     M6 = b":  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000\r\n"
@@ -113,6 +113,17 @@ class WindowsZip(Zip, unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertIn(self.M6, out)
         self.assertEqual(os.listdir(cwd), [])
+
+    def test_threadid_finds_table_beside_it(self):
+        cwd = self.directory("threadid")
+        p = subprocess.run(LAUNCHER + [str(self.folder / "threadid.exe"), "5.92mm", "1mm"],
+                           cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=self.TIMEOUT, check=False)
+        self.assertEqual((p.returncode, p.stderr), (0, b""))
+        self.assertIn(b"  111  M6x1         0.2362  6.0000  25.4000  1.0000  standard\r\n",
+                      p.stdout)
+        if MANUAL:
+            self.assertTrue((self.folder / "threadid.txt").read_bytes().startswith(b"THREADID(1)"))
 
     def test_current_directory_table_wins(self):
         out, code = self.run_in(self.directory("own", self.OWN_TABLE))
