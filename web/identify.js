@@ -135,7 +135,8 @@
       return c.within;
     }).length;
     const some = within === 0 ? "none" : within === got.length ? "all" : String(within);
-    return { text: got.length + " candidates, best first: " + some + " within the tolerance.", list: got };
+    const n = got.length === 1 ? "1 candidate" : got.length + " candidates";
+    return { text: n + ", best first: " + some + " within the tolerance.", list: got };
   }
 
   // ---- On the page ----
