@@ -173,6 +173,7 @@
     let call = null; // threadid's exported call, once its module is here
     let asked = false; // whether the module has been asked for
     let current = el.d; // the field the number pad types into
+    let last = null; // the query shown, or to be shown once the module is here
 
     const chosen = (name) => document.querySelector('input[name="' + name + '"]:checked').value;
     const choose = (name, value) => {
@@ -187,6 +188,7 @@
 
     // threadid's answer for the query, shown; where the module is not here yet, once it is.
     function show(q) {
+      last = q;
       el.list.textContent = "";
       if (q.d === "" && q.p === "") {
         el.said.textContent = "Type a diameter, a pitch or both.";
@@ -232,7 +234,7 @@
       s.addEventListener("load", function () {
         createThreadidWeb().then(function (m) {
           call = m.cwrap("threadid_json", "string", ["string", "string", "number"]);
-          show(query());
+          show(last);
         });
       });
       s.addEventListener("error", function () {
