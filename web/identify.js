@@ -134,9 +134,7 @@
     const within = got.filter(function (c) {
       return c.within;
     }).length;
-    const some = within === 0 ? "none" : within === got.length ? "all" : String(within);
-    const n = got.length === 1 ? "1 candidate" : got.length + " candidates";
-    return { text: n + ", best first: " + some + " within the tolerance.", list: got };
+    return { text: within + " of " + got.length + " within the tolerance.", list: got };
   }
 
   // ---- On the page ----

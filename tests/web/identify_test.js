@@ -197,9 +197,9 @@ test("a candidate in the words of threadid's listing", () => {
 
 test("the line above the list for what threadid answered", () => {
   const rows = [
-    [JSON.stringify([UNC, NUT]), "2 candidates, best first: all within the tolerance.", 2],
-    [JSON.stringify([UNC, PIPE, NUT]), "3 candidates, best first: 2 within the tolerance.", 3],
-    [JSON.stringify([PIPE]), "1 candidate, best first: none within the tolerance.", 1],
+    [JSON.stringify([UNC, NUT]), "2 of 2 within the tolerance.", 2],
+    [JSON.stringify([UNC, PIPE, NUT]), "2 of 3 within the tolerance.", 3],
+    [JSON.stringify([PIPE]), "0 of 1 within the tolerance.", 1],
     ["[\n]\n", "No record of the tables searched has these figures.", 0],
     ['{"error":"threadid: diameter \\"0.2\\": no unit"}', 'threadid: diameter "0.2": no unit', null],
     ['{"error":', "threadid gave no answer that can be read.", null],
