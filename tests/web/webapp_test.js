@@ -3,8 +3,8 @@
 // (headless, puppeteer-core): installable (Chromium finds no installability error, the manifest
 // names what a home screen needs and its icons are the sizes it says), a copy kept by the
 // service worker on the first visit in a cache named after the version, the menu and a search
-// with the server stopped and the network cut, a new version's cache in place of the old one,
-// no request that fails and no source map named. From disk the page names no manifest and
+// (and the Identify view's candidates) with the server stopped and the network cut, a new
+// version's cache in place of the old one, no request that fails and no source map named. From disk the page names no manifest and
 // registers no worker.
 //
 //   webapp_test.js PAGEDIR VERSION LINUXPROG DATADIR
@@ -223,6 +223,14 @@ test("offline: with the server stopped and the network cut, a reload shows the m
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: "load" });
   await search(page);
+  // The Identify view, its module from the cache, opened from its address as a bookmark is.
+  await page.evaluate(() => {
+    location.hash = "#identify?d=0.247in&p=20tpi";
+  });
+  await page.reload({ waitUntil: "load" });
+  await until("the Identify view's candidates", () =>
+    page.evaluate(() => document.querySelector("#id-list > li strong")?.textContent === "1/4 UNC"));
+  await page.evaluate(() => history.replaceState(null, "", "/"));
   await page.setOfflineMode(false);
   offline = false;
 });
