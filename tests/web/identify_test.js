@@ -1,6 +1,6 @@
-// The Identify view's own logic (web/identify.js) under Node, as tables of cases: a field and
-// its unit in threadid's text and back, the query in the address and back, threadid's figures
-// and JSON in the words the view shows.
+// The Identify view's own logic (web/idtext.js, web/identify.js) under Node, as tables of
+// cases: a field and its unit in threadid's text and back, the query in the address and back,
+// threadid's figures and JSON in the words the view shows, the number pad's typing.
 //
 // Usage: node identify_test.js
 "use strict";
@@ -8,7 +8,8 @@ const assert = require("node:assert/strict");
 const { test } = require("node:test");
 const path = require("node:path");
 
-const id = require(path.join(__dirname, "..", "..", "web", "identify.js"));
+const id = require(path.join(__dirname, "..", "..", "web", "idtext.js"));
+const view = require(path.join(__dirname, "..", "..", "web", "identify.js"));
 
 test("a field and its unit choice in threadid's text", () => {
   const rows = [
@@ -209,4 +210,24 @@ test("the line above the list for what threadid answered", () => {
     assert.equal(a.text, text, json);
     assert.equal(a.list === null ? null : a.list.length, n, json);
   }
+});
+
+test("a key of the number pad in a field", () => {
+  const rows = [
+    // [value, selection from, to, key, new value, caret]
+    ["", 0, 0, "1", "1", 1],
+    ["0.24", 4, 4, "7", "0.247", 5],
+    ["0.27", 3, 3, "4", "0.247", 4],
+    ["1/2", 0, 0, " ", " 1/2", 1],
+    ["1 1/2", 4, 5, "4", "1 1/4", 5],
+    ["0.247", 0, 5, "#", "#", 1],
+    ["0.247", 5, 5, "back", "0.24", 4],
+    ["0.247", 1, 1, "back", ".247", 0],
+    ["0.247", 2, 4, "back", "0.7", 2],
+    // Backspace at the start of the field leaves it as it is.
+    ["0.247", 0, 0, "back", "0.247", 0],
+    ["", 0, 0, "back", "", 0],
+  ];
+  for (const [value, a, b, key, want, caret] of rows)
+    assert.deepEqual(view.typed(value, a, b, key), { value: want, caret }, `"${value}" ${a}-${b} ${key}`);
 });
