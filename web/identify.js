@@ -124,6 +124,8 @@
     // (replaced, so that the back button leaves the view rather than each key).
     function changed() {
       const q = query();
+      // A choice's click gives an input and a change: the second changes nothing.
+      if (call && last && q.d === last.d && q.p === last.p && q.nut === last.nut) return;
       const hash = writehash(q);
       el.link.setAttribute("href", hash);
       if (location.hash !== hash) history.replaceState(null, "", hash);

@@ -125,6 +125,7 @@ function shown() {
     said: document.getElementById("id-said").textContent,
     d: document.getElementById("id-d").value,
     p: document.getElementById("id-p").value,
+    units: ["id-du", "id-pu", "id-at"].map((n) => document.querySelector(`input[name="${n}"]:checked`).value),
     list: [...document.querySelectorAll("#id-list > li")].map((li) => {
       const [head, ...lines] = [...li.children];
       return {
@@ -195,20 +196,22 @@ const field = (tab, id) => tab.click("#" + id, 0);
 
 // ---- The cases ----
 
-// The measured parts of threadid's own tests, each opened from its address.
+// The measured parts of threadid's own tests, each opened from its address, and what its
+// fields and choices then hold (the diameter's unit, the pitch's, bolt or nut).
 const PARTS = [
-  { d: "0.247in", p: "20tpi", nut: false, hash: "#identify?d=0.247in&p=20tpi" },
-  { d: "5.92mm", p: "1mm", nut: false, hash: "#identify?d=5.92mm&p=1mm" },
-  { d: "0.196in", p: "20tpi", nut: true, hash: "#identify?d=0.196in&p=20tpi&at=nut" },
-  { d: "6,72mm", p: "1.25mm", nut: true, hash: "#identify?d=6%2C72mm&p=1.25mm&at=nut" },
-  { d: "1.06in", p: "11.5tpi", nut: false, hash: "#identify?d=1.06in&p=11.5tpi" },
-  { d: "0.822in", p: "14tpi", nut: false, hash: "#identify?d=0.822in&p=14tpi" },
-  { d: "19.8mm", p: "4mm", nut: false, hash: "#identify?d=19.8mm&p=4mm" },
-  { d: "#10", p: "32tpi", nut: false, hash: "#identify?d=%2310&p=32tpi" },
-  { d: "1 1/2in", p: "", nut: false, hash: "#identify?d=1%201%2F2in" },
-  { d: "", p: "1.5mm", nut: false, hash: "#identify?p=1.5mm" },
+  { d: "0.247in", p: "20tpi", nut: false, hash: "#identify?d=0.247in&p=20tpi", fields: ["0.247", "20", "in", "tpi", "bolt"] },
+  { d: "5.92mm", p: "1mm", nut: false, hash: "#identify?d=5.92mm&p=1mm", fields: ["5.92", "1", "mm", "mm", "bolt"] },
+  { d: "0.196in", p: "20tpi", nut: true, hash: "#identify?d=0.196in&p=20tpi&at=nut", fields: ["0.196", "20", "in", "tpi", "nut"] },
+  { d: "6,72mm", p: "1.25mm", nut: true, hash: "#identify?d=6%2C72mm&p=1.25mm&at=nut", fields: ["6,72", "1.25", "mm", "mm", "nut"] },
+  { d: "1.06in", p: "11.5tpi", nut: false, hash: "#identify?d=1.06in&p=11.5tpi", fields: ["1.06", "11.5", "in", "tpi", "bolt"] },
+  { d: "0.822in", p: "14tpi", nut: false, hash: "#identify?d=0.822in&p=14tpi", fields: ["0.822", "14", "in", "tpi", "bolt"] },
+  { d: "19.8mm", p: "4mm", nut: false, hash: "#identify?d=19.8mm&p=4mm", fields: ["19.8", "4", "mm", "mm", "bolt"] },
+  { d: "#10", p: "32tpi", nut: false, hash: "#identify?d=%2310&p=32tpi", fields: ["#10", "32", "in", "tpi", "bolt"] },
+  { d: '5/16"', p: "", nut: false, hash: "#identify?d=5%2F16%22", fields: ["5/16", "", "in", "tpi", "bolt"] },
+  { d: "1 1/2in", p: "", nut: false, hash: "#identify?d=1%201%2F2in", fields: ["1 1/2", "", "in", "tpi", "bolt"] },
+  { d: "", p: "1.5mm", nut: false, hash: "#identify?p=1.5mm", fields: ["", "1.5", "in", "mm", "bolt"] },
   // threadid's message for a diameter without its unit.
-  { d: "0.2x", p: "", nut: false, hash: "#identify?d=0.2x" },
+  { d: "0.2x", p: "", nut: false, hash: "#identify?d=0.2x", fields: ["0.2x", "", "in", "tpi", "bolt"] },
 ];
 
 const CASES = [
@@ -218,7 +221,9 @@ const CASES = [
       for (const q of PARTS) {
         const tab = await engine.open(DESKTOP, "index.html" + q.hash);
         try {
-          await waitlist(tab, env, q);
+          const s = await waitlist(tab, env, q);
+          const fields = [s.d, s.p, ...s.units];
+          if (fields.join("|") !== q.fields.join("|")) throw new Error(`the fields and choices hold ${fields.join(", ")}`);
         } catch (e) {
           throw new Error(`${q.hash}: ${e.message}`);
         } finally {
