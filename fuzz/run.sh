@@ -11,7 +11,7 @@ build="build-fuzz" # the fuzz preset's build tree
 work=fuzz/corpus-run
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
-targets="loader vin vpr menu"
+targets="loader vin vpr menu threadid"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs" >/dev/null

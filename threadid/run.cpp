@@ -22,7 +22,8 @@ constexpr int MAXWORDS = 4;         // words of a NAME ("3/4 NPT", "55/64-27 UNS
 constexpr std::size_t NAMEBUF = MAXWORDS * (MAXARG + 1); // the words joined by blanks
 constexpr int DEFAULT_COUNT = 5;
 constexpr int ROOM = 20; // candidates kept past those shown, where their look-alikes are found
-constexpr std::size_t SHOWN = 40; // bytes of an argument a message quotes
+constexpr std::size_t SHOWN = 40;      // bytes of an argument a message quotes
+constexpr std::size_t PERCENTBUF = 16; // a tolerance's digits: at most 25, a point, decimals
 
 constexpr const char* USAGE = "usage: threadid [OPTION]... DIAMETER [PITCH] | -p PITCH | NAME; "
                               "threadid --help lists the options";
@@ -132,7 +133,7 @@ bool count(const char* text, int most, int& n) {
 
 // A percentage above 0 and at most 25, with or without its "%" sign.
 bool percentage(const char* text, double& v) {
-    char num[16]; // a short decimal: the limit is 25
+    char num[PERCENTBUF];
     std::size_t n = 0;
     bool point = false;
     for (; *text != '\0' && *text != '%'; ++text) {

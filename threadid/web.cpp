@@ -16,7 +16,8 @@ constexpr std::size_t JSONBUF = 262144;
 constexpr std::size_t ERRBUF = 1024; // a message is one line
 char json[JSONBUF];
 char errtext[ERRBUF];
-char answer[ERRBUF + 32]; // a message as a JSON object
+constexpr std::size_t FRAME = 32; // {"error":"..."} and its line end around the message
+char answer[ERRBUF + FRAME];
 
 } // namespace
 

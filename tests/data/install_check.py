@@ -88,6 +88,18 @@ class Installed(unittest.TestCase):
         self.assertIn(TAP, out)
         self.assertNotIn(M6, out)
 
+    def test_threadid_installed_with_its_manual_and_finds_the_table(self):
+        program = self.prefix / BINDIR / "threadid"
+        manual = self.prefix / MANDIR / "man1" / "threadid.1.gz"
+        self.assertEqual(gzip.decompress(manual.read_bytes()),
+                         (SOURCE / "man" / "threadid.1").read_bytes())
+        cwd = self.emptydir()
+        done = subprocess.run([str(program), "5.92mm", "1mm"], cwd=cwd, capture_output=True,
+                              timeout=60, check=False)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertIn(b"  111  M6x1         0.2362  6.0000  25.4000  1.0000  standard\n",
+                      done.stdout)
+
     def test_table_found_from_any_directory(self):
         # Installed, moved, or reached through a link in another folder: the table is found
         # beside the program itself, wherever that now is, from a directory without a table.

@@ -1,5 +1,6 @@
 // Unit tests for threadid's pieces with rules: the reading of measurements as people write
 // them, the names that stand for sizes and pitches, and each form's basic minor diameter.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,10 @@ struct namecase {
     unit pu;
 };
 
+void PrintTo(const namecase& c, std::ostream* os) {
+    *os << c.key;
+}
+
 class NameFigures : public testing::TestWithParam<namecase> {};
 
 TEST_P(NameFigures, Reads) {
@@ -157,6 +162,10 @@ struct minorcase {
     double minor_mm;
 };
 
+void PrintTo(const minorcase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class BasicMinor : public testing::TestWithParam<minorcase> {};
 
 TEST_P(BasicMinor, ByForm) {
@@ -191,3 +200,62 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<minorcase>& i) { return "f" + std::to_string(i.index); });
 
 } // namespace
+
+// The ranking over a small table of its own: three records of one pitch whose diameters lie
+// 1 % apart.
+class Ranking : public testing::Test {
+  protected:
+    void SetUp() override {
+        const thread_rec recs[] = {{"A 9.9       ", 0.3898, 9.9, 16.933, 1.5},
+                                   {"B 10        ", 0.3937, 10.0, 16.933, 1.5},
+                                   {"C 10.1      ", 0.3976, 10.1, 16.933, 1.5}};
+        nthreads = 3;
+        for (int i = 0; i < nthreads; ++i) {
+            threads[i] = recs[i];
+            recform[i] = 0;
+        }
+        forms[0] = thread_form{};
+        ++tableserial;
+    }
+    void TearDown() override { nthreads = 0; }
+
+    // The names of the candidates, best first.
+    static std::string order(double diameter_mm, bool internal) {
+        query q{};
+        q.diameter = measure{true, diameter_mm, MM};
+        q.pitch = measure{true, 1.5, MM};
+        q.internal = internal;
+        q.tol = tolerancefor(DEFAULT_TOLERANCE);
+        clearcandidates(MAXCANDS);
+        rankloaded(q, 0, -1);
+        std::string names;
+        for (int i = 0; i < ncands; ++i)
+            names += std::string(cands[i].rec.name, 1) + (cands[i].within ? "" : "-");
+        return names;
+    }
+};
+
+TEST_F(Ranking, ABoltReadsALittleUnderItsSize) {
+    // 9.9 mm is record A's own figure, 1 % under B's and 2 % under C's: B is the likeliest
+    // thread, C still closer to the likeliest reading than A.
+    EXPECT_EQ(order(9.9, false), "BCA");
+    // 10.12 mm is over A and B by more than 1 %: outside, after C.
+    EXPECT_EQ(order(10.12, false), "CB-A-");
+}
+
+TEST_F(Ranking, ANutReadsALittleOverItsMinorDiameter) {
+    // The basic minor diameters are 8.276, 8.376 and 8.476 mm: 8.5 mm is 1.5 % over B's, the
+    // likeliest reading, 0.3 % over C's and 2.7 % over A's.
+    EXPECT_EQ(order(8.5, true), "BAC");
+}
+
+TEST_F(Ranking, KeepsOnlyTheBestAndNamedFirst) {
+    query q{};
+    q.diameter = measure{true, 9.9, MM};
+    q.tol = tolerancefor(DEFAULT_TOLERANCE);
+    clearcandidates(1);
+    rankloaded(q, 0, 2);
+    ASSERT_EQ(ncands, 1);
+    EXPECT_EQ(cands[0].index, 2); // the named record, however it ranks
+    EXPECT_TRUE(cands[0].named);
+}

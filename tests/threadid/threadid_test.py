@@ -118,6 +118,17 @@ class Parts(unittest.TestCase):
                 within = [c["within"] for c in got]
                 self.assertEqual(within, sorted(within, reverse=True))
 
+    def test_hose_against_pipe_by_diameter_alone(self):
+        # With no pitch the hose and the pipe threads of its size all fit: the look-alike lines
+        # name the two forms and the two pitches.
+        got = Run([*TABLES, "--json", "1.05in"]).json()
+        self.assertEqual(got[0]["name"], "3/4 GHT")
+        tell = {a["name"]: a["tell"] for a in got[0]["lookalikes"]}
+        self.assertEqual(tell["G 3/4"], "55 degree form against 60: a Whitworth gauge fits, "
+                         "rounded crests; a pipe thread, named by its pipe size; 14 against "
+                         "11.5 tpi")
+        self.assertTrue(tell["3/4 NPT"].startswith("taper 1:16: the thread tightens"))
+
     def test_text_listing(self):
         r = Run([*TABLES, "-n", "3", "0.247in", "20tpi"])
         self.assertEqual(r.code, 0)
