@@ -111,7 +111,7 @@
       s.addEventListener("load", function () {
         createThreadidWeb().then(function (m) {
           call = m.cwrap("threadid_json", "string", ["string", "string", "number"]);
-          show(last);
+          if (!el.view.hidden) show(last); // else when the view is shown again
         });
       });
       s.addEventListener("error", function () {
