@@ -181,9 +181,11 @@
     if ("failed" in program.dataset) missing();
     else program.addEventListener("error", missing);
   }
-  // 2. The keys, and the user's table: they are taken from now on.
+  // 2. The keys, the user's table and the Identify view (from the address): they are taken
+  // from now on.
   TF.keys.start(page);
   TF.table.start(page);
+  TF.identify.start();
   el.screen.addEventListener("click", function () {
     if (!page.live()) start();
   });

@@ -143,10 +143,11 @@ class WindowsZip(Zip, unittest.TestCase):
 class WebZip(Zip, unittest.TestCase):
     SUFFIX = "web"
     FILES = ["LICENSE", "README.md", "apple-touch-icon.png", "favicon.png", "icon-192.png",
-             "icon-512.png", "icon-maskable-512.png", "index.html", "keys.js",
-             "manifest.webmanifest", "offline.js", "page.css", "program.js", "said.js",
-             "screen.js", "start.js", "sw.js", "table.js", "termline.js", "threadfind.js",
-             "threadfind.txt", "xterm-LICENSE", "xterm.css", "xterm.js", "everyday/BOLTSPEC.DAT"]
+             "icon-512.png", "icon-maskable-512.png", "identify.css", "identify.js", "idtext.js",
+             "index.html", "keys.js", "manifest.webmanifest", "offline.js", "page.css", "program.js",
+             "said.js", "screen.js", "start.js", "sw.js", "table.js", "termline.js",
+             "threadfind.js", "threadfind.txt", "threadidweb.js", "xterm-LICENSE", "xterm.css",
+             "xterm.js", "everyday/BOLTSPEC.DAT"]
     PROGRAM = "threadfind.js"
     TIMEOUT = 120
     # Unpacked, the page must stay small enough for a phone on a slow link.
@@ -168,9 +169,20 @@ class WebZip(Zip, unittest.TestCase):
         self.assertIn("threadfind.js", named)
         self.assertIn("xterm.js", named)
         for ref in named:
+            if ref.startswith("#"):
+                continue  # a view of the page itself
             with self.subTest(ref):
                 self.assertNotRegex(ref, r"^[a-z][a-z0-9+.-]*:|^//|^/", "a request elsewhere")
                 self.assertTrue((self.folder / ref).is_file(), "missing beside the page")
+
+    def test_identify_module_answers(self):
+        # The Identify view's module, as the page loads it from the zip, with its tables inside.
+        script = ("require(process.argv[1])().then((m) => console.log(JSON.parse(m.ccall("
+                  "'threadid_json', 'string', ['string', 'string', 'number'],"
+                  " ['0.247in', '20tpi', 0]))[0].name))")
+        p = subprocess.run(LAUNCHER + ["-e", script, str(self.folder / "threadidweb.js")],
+                           capture_output=True, timeout=self.TIMEOUT, check=False)
+        self.assertEqual((p.returncode, p.stdout), (0, b"1/4 UNC\n"), p.stderr)
 
     def test_licence_of_the_terminal_library(self):
         text = (self.folder / "xterm-LICENSE").read_text(encoding="utf-8")

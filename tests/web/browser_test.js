@@ -353,6 +353,7 @@ async function pagebasics(tab) {
   if (facts.lang !== "en") throw new Error(`lang is "${facts.lang}"`);
   if (!/threadfind/.test(facts.title)) throw new Error(`title is "${facts.title}"`);
   for (const href of facts.links) {
+    if (href.startsWith("#")) continue; // a view of the page itself
     if (/^[a-z]+:/i.test(href)) throw new Error(`a link off the page's folder: ${href}`);
     if (href === "threadfind.txt" && process.env.TF_PAGE_NO_MANUAL) continue;
     if (!fs.existsSync(path.join(pagedir, href))) throw new Error(`a link to a missing file: ${href}`);

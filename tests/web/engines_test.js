@@ -70,6 +70,7 @@ function load(name) {
 
 // ---- The engines: each opens the page in a fresh tab and drives it ----
 //
+// open(viewport, at) opens the page's index.html, or `at` (with a fragment) in its folder.
 // A tab: run(fn, ...args) runs fn in the page and gives back its (awaited) result; type(text)
 // types text key by key; press(name) presses Enter, Escape or Backspace; click(selector, i)
 // clicks the i-th element of a selector as a pointer does; upload(selector, file) gives a file
@@ -109,7 +110,7 @@ async function puppeteerengine(engine, pageurl) {
     browser.process()?.kill("SIGKILL");
     browser = await puppeteer.launch(opts);
   }
-  async function open(viewport) {
+  async function open(viewport, at = "index.html") {
     const ctx = await browser.createBrowserContext();
     const page = await ctx.newPage();
     const asked = [];
@@ -129,7 +130,7 @@ async function puppeteerengine(engine, pageurl) {
       if (m.type() === "error") errors.push(`console: ${m.text()}`);
     });
     try {
-      await page.goto(pageurl + "index.html", { waitUntil: "load", timeout: WAIT });
+      await page.goto(pageurl + at, { waitUntil: "load", timeout: WAIT });
     } catch (e) {
       ctx.close().catch(() => {});
       throw e;
@@ -199,7 +200,7 @@ async function webkitengine(pageurl) {
   let framedir = null;
   return {
     version: `${caps.get("browserName")}/${caps.get("browserVersion")}`,
-    async open(viewport) {
+    async open(viewport, at = "index.html") {
       // The window's outer size is set, the page gets what is left of it: enlarged until the
       // page's own width and height are the viewport's.
       let want = { ...viewport };
@@ -212,7 +213,7 @@ async function webkitengine(pageurl) {
       }
       await session.get("about:blank");
       if (got[0] === viewport.width && got[1] === viewport.height) {
-        await session.get(pageurl + "index.html");
+        await session.get(pageurl + at);
       } else if (got[0] >= viewport.width && got[1] >= viewport.height) {
         // MiniBrowser's window has a least width, wider than a phone: the page then runs in a
         // frame of the phone's size, its own viewport.
@@ -221,7 +222,7 @@ async function webkitengine(pageurl) {
         fs.writeFileSync(
           frame,
           `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>frame</title></head>` +
-            `<body style="margin:0"><iframe title="threadfind" src="${pageurl}index.html" ` +
+            `<body style="margin:0"><iframe title="threadfind" src="${pageurl}${at}" ` +
             `style="border:0;width:${viewport.width}px;height:${viewport.height}px"></iframe></body></html>`
         );
         await session.get(pathToFileURL(frame).href);
@@ -523,7 +524,11 @@ async function main() {
   process.exit(failed ? 1 : 0);
 }
 
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+// The engines, for the tests of the page's other views.
+module.exports = { puppeteerengine, webkitengine, runaxe, need, load, skip, WEBDRIVER, MINIBROWSER };
+
+if (require.main === module)
+  main().catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });

@@ -3,9 +3,10 @@
 // (headless, puppeteer-core): installable (Chromium finds no installability error, the manifest
 // names what a home screen needs and its icons are the sizes it says), a copy kept by the
 // service worker on the first visit in a cache named after the content of its files, the menu
-// and a search with the server stopped and the network cut, at the start address and at one
-// with a query (as a home screen's), no request that fails and no source map named. From disk
-// the page names no manifest and registers no worker. The updates are updates_test.js's.
+// and a search (and the Identify view's candidates) with the server stopped and the network cut,
+// at the start address and at one with a query (as a home screen's), no request that fails and
+// no source map named. From disk the page names no manifest and registers no worker. The
+// updates are updates_test.js's.
 //
 //   webapp_test.js PAGEDIR LINUXPROG DATADIR
 //
@@ -227,6 +228,14 @@ test("offline: with the server stopped and the network cut, a reload shows the m
   // A home screen opens the page at its start address with a query.
   await page.goto(`http://127.0.0.1:${port}/?from=homescreen`, { waitUntil: "load" });
   await search(page);
+  // The Identify view, its module from the cache, opened from its address as a bookmark is.
+  await page.evaluate(() => {
+    location.hash = "#identify?d=0.247in&p=20tpi";
+  });
+  await page.reload({ waitUntil: "load" });
+  await until("the Identify view's candidates", () =>
+    page.evaluate(() => document.querySelector("#id-list > li strong")?.textContent === "1/4 UNC"));
+  await page.evaluate(() => history.replaceState(null, "", "/"));
   await page.setOfflineMode(false);
   offline = false;
 });
