@@ -15,8 +15,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "threadfind lists the screw threads of a table whose diameter or pitch lies
 within an allowable error of a typed value. It ships a table of the standard
 series (Unified inch, ISO metric, BSW, BSF, BSP, NPT, BA, ACME, metric
-trapezoidal, PG) and runs on a terminal, one key per choice, or scripted
-through pipes.")
+trapezoidal, PG), a second one of everyday threads (hose, faucet, pipe
+threads under other names, camera, bicycle, tyre valve) and runs on a
+terminal, one key per choice, or scripted through pipes.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES ON) # the packaged program without its debugging information

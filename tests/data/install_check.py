@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Installs the build into a temporary prefix with `cmake --install`, checks the files that it
-# must place (the program, the shipped table, the manual page), and runs the installed program
+# must place (the program, the shipped tables, the manual page), and runs the installed program
 # from directories that hold no table, a table of their own, or a directory of the table's
-# name, with the tree where it was installed, moved elsewhere, or without its table.
+# name, with the tree where it was installed, moved elsewhere, or without its table, and in the
+# everyday table's folder.
 # Usage: install_check.py CMAKE BUILD_DIR SOURCE_DIR BINDIR DATADIR MANDIR PROGRAM
 # (PROGRAM: the program in the build tree, which has no installed table beside it.)
 
@@ -20,16 +21,20 @@ import texts  # noqa: E402
 
 MENU = texts.MENU.encode()
 M6 = b":  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000\n"
+# A garden tap's outlet measured across (option B, 26.44 mm, 1 %), which the everyday table holds.
+EVERYDAY_KEYS = b"b26.44\n\nq"
+TAP = b":  3/4 BSP tap , 1.0410, 14.0000, 26.4410, 1.8143\n"
 FAILED = b"FAILED TO OPEN DATA FILE: BOLTSPEC.DAT\n\a"
 # A table of one record that the shipped table does not hold, for a current directory's own.
 OWN_TABLE = b"STARTOFDATA\nOWN M6      0.2362    6.000  25.40  1.000\n"
 OWN_LINE = b"  0:  OWN M6      , 0.2362, 25.4000, 6.0000, 1.0000\n"
 
 
-def run(program, cwd):
-    """Option B with its default (6 mm, 1 %), then quit; the output and the exit code."""
+def run(program, cwd, keys=b"b\n\nq"):
+    """Option B with its default (6 mm, 1 %), or other keys, then quit; the output and the
+    exit code."""
     # The timeout only guards against a program that never ends; it times nothing.
-    p = subprocess.run([str(program)], input=b"b\n\nq", cwd=cwd, stdout=subprocess.PIPE,
+    p = subprocess.run([str(program)], input=keys, cwd=cwd, stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE, timeout=60, check=False)
     return p.stdout, p.returncode
 
@@ -73,6 +78,15 @@ class Installed(unittest.TestCase):
         self.assertEqual(table.read_bytes(), (SOURCE / "data" / "BOLTSPEC.DAT").read_bytes())
         self.assertEqual(gzip.decompress(manual.read_bytes()),
                          (SOURCE / "man" / "threadfind.1").read_bytes())
+
+    def test_everyday_table_read_in_its_folder(self):
+        folder = self.prefix / DATADIR / "threadfind" / "everyday"
+        self.assertEqual((folder / "BOLTSPEC.DAT").read_bytes(),
+                         (SOURCE / "data" / "everyday" / "BOLTSPEC.DAT").read_bytes())
+        out, code = run(self.prefix / BINDIR / "threadfind", folder, EVERYDAY_KEYS)
+        self.assertEqual(code, 0)
+        self.assertIn(TAP, out)
+        self.assertNotIn(M6, out)
 
     def test_table_found_from_any_directory(self):
         # Installed, moved, or reached through a link in another folder: the table is found

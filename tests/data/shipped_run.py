@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Runs threadfind on the shipped table, one search at a time (the defaults of the diameter
-# searches, and a lead screw, an ACME screw, a conduit thread and a large metric thread), and
+# searches, and a lead screw, an ACME screw, a conduit thread and a large metric thread), and on
+# the everyday table in its own folder (a garden tap's outlet, the faucets' pitch), and
 # compares the whole dialogue, byte for byte, with the threads that each search must find; the
 # manual page's sample listing and the README's short session must be what the program writes.
 # Usage: shipped_run.py THREADFIND DATA_DIR MANPAGE README
@@ -53,6 +54,23 @@ CASES = [
     ),
 ]
 
+# The same, in the everyday table's folder: a garden tap's outlet measured across, which the
+# pipe threads under their other names and the hose threads of about its size share; the
+# 27 tpi of faucets and aerators and of the smallest pipe sizes.
+EVERYDAY_CASES = [
+    (
+        "b", "26.44",
+        "Thread diameter [6 mm] ? Allowable diameter error [1 %] ? ",
+        ["3/4 BSP tap", "3/4 NPSH", "R 3/4", "3/4 NPTF", "3/4 NPSM"],
+    ),
+    (
+        "c", "27",
+        "Thread pitch [32 tpi] ? Allowable pitch error [1 %] ? ",
+        ["1/4-27 UNS", "5/8-27 UNS", "3/4-27 UNS", "13/16-27 UNS", "55/64-27 UNS",
+         "15/16-27 UNS", "1/16 NPTF", "1/8 NPTF", "1/8 NPSM", "1/8 IPS"],
+    ),
+]
+
 
 def records(path):
     """(name as stored, diam_in, tpi, diam_mm, pitch_mm) of each record line, by column."""
@@ -84,23 +102,24 @@ def listing(table, names):
 
 
 class ShippedTable(unittest.TestCase):
-    def run_keys(self, keys):
+    def run_keys(self, keys, folder=None):
         return subprocess.run(
-            [PROGRAM], input=keys.encode(), cwd=DATA_DIR, stdout=subprocess.PIPE,
+            [PROGRAM], input=keys.encode(), cwd=folder or DATA_DIR, stdout=subprocess.PIPE,
             stderr=subprocess.PIPE, timeout=60, check=False,
         )
 
     def test_searches_list_their_threads(self):
-        table = records(DATA_DIR / "BOLTSPEC.DAT")
-        for key, value, prompts, names in CASES:
-            with self.subTest(option=key, value=value):
-                # The key and its value, Enter for the default error, then quit.
-                done = self.run_keys(key + value + "\n\nq")
-                expected = (MENU + PROMPT + "\n" + prompts + HEADING + listing(table, names)
-                            + PROMPT + "\n")
-                self.assertEqual(done.stdout.decode("ascii", "replace"), expected)
-                self.assertEqual(done.stderr, b"")
-                self.assertEqual(done.returncode, 0)
+        for folder, cases in ((DATA_DIR, CASES), (DATA_DIR / "everyday", EVERYDAY_CASES)):
+            table = records(folder / "BOLTSPEC.DAT")
+            for key, value, prompts, names in cases:
+                with self.subTest(folder=folder.name, option=key, value=value):
+                    # The key and its value, Enter for the default error, then quit.
+                    done = self.run_keys(key + value + "\n\nq", folder)
+                    expected = (MENU + PROMPT + "\n" + prompts + HEADING
+                                + listing(table, names) + PROMPT + "\n")
+                    self.assertEqual(done.stdout.decode("ascii", "replace"), expected)
+                    self.assertEqual(done.stderr, b"")
+                    self.assertEqual(done.returncode, 0)
 
     def test_manual_page_shows_the_real_listing(self):
         table = records(DATA_DIR / "BOLTSPEC.DAT")

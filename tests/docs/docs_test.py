@@ -4,7 +4,7 @@ README's folder list against the tracked folders, every record line shown (READM
 the shipped table's preamble) against the column format that each of them gives and against
 what the program loads from it, the size of the shipped table that each states, and every piped
 command line shown against the program's whole output for the searches that its text says it
-makes.
+makes, and the series of both shipped tables named in each.
 
 Usage: docs_test.py THREADFIND SOURCE_DIR [unittest arguments]
 (the folder list is checked where git is on PATH and SOURCE_DIR is a git work tree)
@@ -346,6 +346,31 @@ class TableSize(unittest.TestCase):
                 m = re.search(words, " ".join(text().split()))
                 self.assertIsNotNone(m, "%s does not say how large the table is" % name)
                 self.assertEqual((int(m.group(1)), int(m.group(2))), (count, 500 - count))
+
+
+class FamiliesNamed(unittest.TestCase):
+    """The README and the manual page name the series of both shipped tables, as their form
+    lines give them ("series British taper pipe (R)"), and say how the everyday one is used."""
+
+    def series(self, table):
+        lines = read(table).splitlines()
+        return {m.group(1) for line in lines
+                for m in [re.search(r"^; form: .*, series .*\(([A-Z][A-Z0-9]*)\)$", line)] if m}
+
+    def test_each_document_names_every_series(self):
+        standard, everyday = self.series("data/BOLTSPEC.DAT"), self.series(
+            "data/everyday/BOLTSPEC.DAT")
+        self.assertGreaterEqual(len(standard), 10)
+        self.assertGreaterEqual(len(everyday), 15)
+        for name in ("README.md", "man/threadfind.1"):
+            text = read(name).replace("\\-", "-")
+            for abbreviation in sorted(standard | everyday):
+                with self.subTest(name, series=abbreviation):
+                    self.assertTrue(re.search(r"\b%s\b" % abbreviation, text),
+                                    "%s does not name %s" % (name, abbreviation))
+            with self.subTest(name, how="run in its folder"):
+                self.assertIn("share/threadfind/everyday/BOLTSPEC.DAT", text)
+                self.assertIn("cd /usr/share/threadfind/everyday && threadfind", text)
 
 
 class MeasuredRatio(unittest.TestCase):

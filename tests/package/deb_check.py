@@ -3,7 +3,7 @@
 its name, its control fields (no Depends for a static program; the Maintainer that the tree was
 configured with), the files and their modes, the manual page, copyright and changelog as Debian's
 policy has them; then unpacks it into a scratch root with dpkg-deb and runs the unpacked program
-from an empty directory. With --lintian, Debian's lintian must find no error in it (warnings are
+from an empty directory, and in the everyday table's folder. With --lintian, Debian's lintian must find no error in it (warnings are
 printed).
 
 Usage: deb_check.py [--lintian] CPACK BUILD_DIR
@@ -22,10 +22,13 @@ from pathlib import Path
 
 MANUAL = "usr/share/man/man1/threadfind.1.gz"
 M6 = b":  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000\n"
+# A garden tap's outlet, which the everyday table holds.
+TAP = b":  3/4 BSP tap , 1.0410, 14.0000, 26.4410, 1.8143\n"
 FILES = {
     # path in the package: mode
     "usr/bin/threadfind": 0o755,
     "usr/share/threadfind/BOLTSPEC.DAT": 0o644,
+    "usr/share/threadfind/everyday/BOLTSPEC.DAT": 0o644,
     MANUAL: 0o644,
     "usr/share/doc/threadfind/copyright": 0o644,
     "usr/share/doc/threadfind/changelog.gz": 0o644,
@@ -108,6 +111,17 @@ class Deb(unittest.TestCase):
             self.assertEqual(run.returncode, 0)
             self.assertIn(M6, run.stdout)
             self.assertEqual(os.listdir(cwd), [])
+
+    def test_unpacked_program_reads_everyday_table_in_its_folder(self):
+        folder = self.root / "usr/share/threadfind/everyday"
+        self.assertEqual((folder / "BOLTSPEC.DAT").read_bytes(),
+                         (SOURCE / "data/everyday/BOLTSPEC.DAT").read_bytes())
+        run = subprocess.run([str(self.root / "usr/bin/threadfind")], input=b"b26.44\n\nq",
+                             cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             timeout=60, check=False)
+        self.assertEqual(run.returncode, 0)
+        self.assertIn(TAP, run.stdout)
+        self.assertNotIn(M6, run.stdout)
 
     @unittest.skipUnless("--lintian" in sys.argv, "lintian asked for with --lintian")
     def test_lintian_finds_no_error(self):

@@ -4,10 +4,11 @@ receives it: its name, the files in its one folder, the manual page as plain tex
 it and runs the program in it through the given launcher from an empty directory, where it must
 find the table it comes with, and from a directory with a table of its own, which must win.
 
-win64, the Windows zip: threadfind.exe beside BOLTSPEC.DAT, run under wine, its listing lines
-checked. web, the web page's zip: besides, its size, that every file the page names lies beside
+win64, the Windows zip: threadfind.exe beside BOLTSPEC.DAT and the everyday table's folder,
+run under wine from elsewhere and in that folder, its listing lines checked. web, the web page's zip: besides, its size, that every file the page names lies beside
 it and that it names nothing elsewhere, the terminal library's licence; threadfind.js run under
-Node and compared with the Linux build HOST-THREADFIND (DATA-DIR: the shipped table's folder).
+Node and compared with the Linux build HOST-THREADFIND (DATA-DIR: the shipped table's folder),
+also in the everyday table's folder.
 
 Usage: zip_check.py [--no-manual] [--with WORD]... CPACK BUILD_DIR win64
        zip_check.py [--no-manual] [--with WORD]... CPACK BUILD_DIR web HOST-THREADFIND DATA-DIR
@@ -27,7 +28,10 @@ from pathlib import Path
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from launch import programline  # noqa: E402
 
+SOURCE = Path(__file__).resolve().parent.parent.parent
 STDIN = b"b\n\nq"
+# A garden tap's outlet measured across, which the everyday table holds.
+EVERYDAY_STDIN = b"b26.44\n\nq"
 MANUAL = True
 LAUNCHER = []
 
@@ -63,9 +67,9 @@ class Zip:
     def files(self):
         return sorted(f for f in self.FILES if MANUAL or f != "threadfind.txt")
 
-    def run_in(self, cwd):
+    def run_in(self, cwd, stdin=STDIN):
         # The timeout only guards against a program that never ends; it times nothing.
-        p = subprocess.run(LAUNCHER + [str(self.folder / self.PROGRAM)], input=STDIN, cwd=cwd,
+        p = subprocess.run(LAUNCHER + [str(self.folder / self.PROGRAM)], input=stdin, cwd=cwd,
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                            timeout=self.TIMEOUT, check=False)
         return p.stdout, p.returncode
@@ -94,13 +98,14 @@ class Zip:
 
 class WindowsZip(Zip, unittest.TestCase):
     SUFFIX = "win64"
-    FILES = ["BOLTSPEC.DAT", "CHANGELOG.md", "LICENSE", "README.md", "threadfind.exe",
-             "threadfind.txt"]
+    FILES = ["BOLTSPEC.DAT", "CHANGELOG.md", "LICENSE", "README.md", "everyday/BOLTSPEC.DAT",
+             "threadfind.exe", "threadfind.txt"]
     PROGRAM = "threadfind.exe"
     TIMEOUT = 300
     M6 = b":  M6x1        , 0.2362, 25.4000, 6.0000, 1.0000\r\n"
     OWN_TABLE = b"STARTOFDATA\r\nOWN M6      0.2362    6.000  25.40  1.000\r\n"
     OWN_LINE = b"  0:  OWN M6      , 0.2362, 25.4000, 6.0000, 1.0000\r\n"
+    TAP = b":  3/4 BSP tap , 1.0410, 14.0000, 26.4410, 1.8143\r\n"
 
     def test_finds_table_beside_program_from_another_directory(self):
         cwd = self.directory("elsewhere")
@@ -115,6 +120,14 @@ class WindowsZip(Zip, unittest.TestCase):
         self.assertIn(self.OWN_LINE, out)
         self.assertNotIn(self.M6, out)
 
+    def test_everyday_table_in_its_folder(self):
+        folder = self.folder / "everyday"
+        self.assertEqual((folder / "BOLTSPEC.DAT").read_bytes(),
+                         (SOURCE / "data" / "everyday" / "BOLTSPEC.DAT").read_bytes())
+        out, code = self.run_in(folder, EVERYDAY_STDIN)
+        self.assertEqual(code, 0)
+        self.assertIn(self.TAP, out)
+
 
 class WebZip(Zip, unittest.TestCase):
     SUFFIX = "web"
@@ -122,15 +135,16 @@ class WebZip(Zip, unittest.TestCase):
              "icon-512.png", "icon-maskable-512.png", "index.html", "keys.js",
              "manifest.webmanifest", "offline.js", "page.css", "program.js", "said.js",
              "screen.js", "start.js", "sw.js", "table.js", "termline.js", "threadfind.js",
-             "threadfind.txt", "xterm-LICENSE", "xterm.css", "xterm.js"]
+             "threadfind.txt", "xterm-LICENSE", "xterm.css", "xterm.js",
+             "everyday/BOLTSPEC.DAT"]
     PROGRAM = "threadfind.js"
     TIMEOUT = 120
     # Unpacked, the page must stay small enough for a phone on a slow link.
     MAXSIZE = 1536 * 1024
     OWN_TABLE = b"STARTOFDATA\nOWN M6      0.2362    6.000  25.40  1.000\n"
 
-    def linux(self, cwd):
-        p = subprocess.run([HOST], input=STDIN, cwd=cwd, capture_output=True, timeout=60,
+    def linux(self, cwd, stdin=STDIN):
+        p = subprocess.run([HOST], input=stdin, cwd=cwd, capture_output=True, timeout=60,
                            check=False)
         return p.stdout, p.returncode
 
@@ -167,6 +181,14 @@ class WebZip(Zip, unittest.TestCase):
         out, code = self.run_in(own)
         self.assertEqual((out, code), self.linux(own))
         self.assertIn(b"OWN M6", out)
+
+    def test_everyday_table_in_its_folder(self):
+        folder = self.folder / "everyday"
+        self.assertEqual((folder / "BOLTSPEC.DAT").read_bytes(),
+                         (DATA / "everyday" / "BOLTSPEC.DAT").read_bytes())
+        out, code = self.run_in(folder, EVERYDAY_STDIN)
+        self.assertEqual((out, code), self.linux(DATA / "everyday", EVERYDAY_STDIN))
+        self.assertIn(b"3/4 BSP tap", out)
 
 
 if __name__ == "__main__":
