@@ -8,6 +8,10 @@
 
   // The longest the terminal library waits for the program's worker (see loadterm).
   const XTERMWAIT = 300;
+  // How long the program's file may take to load before the page says it is loading: a
+  // shorter load is not told, as the word would come and go at once and move what lies under
+  // it twice.
+  const LOADINGWAIT = 500;
 
   const el = {
     room: document.getElementById("room"),
@@ -180,7 +184,9 @@
   } else {
     runs.ahead();
     early = [];
-    say("Loading threadfind\u2026");
+    setTimeout(function () {
+      if (early && el.status.textContent === "") say("Loading threadfind\u2026");
+    }, LOADINGWAIT);
     program.addEventListener("load", function () {
       const typed = early;
       early = null;
