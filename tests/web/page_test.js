@@ -233,7 +233,9 @@ test("a file that holds no record, as the loader reads it, is refused and says w
     ["empty", "", 0, "it is empty"],
     ["a text without the marker", `No start line here.\n${rec}\n`, 0, none],
     ["binary", "\x7fELF\x02\x01\x01\0\0\0\xff\xfe\x03\0", 0, none],
-    ["the marker cut by a NUL", `START\0OFDATA\n${rec}\n`, 0, none],
+    // The loader reads a line up to its first NUL.
+    ["the marker after a NUL", `words\0STARTOFDATA\n${rec}\n`, 0, none],
+    ["a record after a NUL", `STARTOFDATA\n\0${rec}\n`, 0, follows],
     // A line longer than a piece: the marker in its second piece counts, as in the loader.
     ["the marker past a piece", `${"x".repeat(table.PIECELEN)}STARTOFDATA\n${rec}\n`, 1, null],
     ["the marker across two pieces", `${"x".repeat(table.PIECELEN - 5)}STARTOFDATA\n${rec}\n`, 0, none],
