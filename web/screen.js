@@ -103,10 +103,14 @@
   function frame(el, room) {
     const shown = el.querySelector(".xterm-screen");
     if (!shown) return;
+    // Every size read before any is set: one layout, not one more for each read after a set.
+    const w = shown.offsetWidth + BAR;
+    const h = shown.offsetHeight;
+    const wide = w + BORDER > room.clientWidth;
     el.style.maxWidth = "none";
-    el.style.width = shown.offsetWidth + BAR + "px";
-    el.style.height = shown.offsetHeight + "px";
-    room.classList.toggle("wide", shown.offsetWidth + BAR + BORDER > room.clientWidth);
+    el.style.width = w + "px";
+    el.style.height = h + "px";
+    room.classList.toggle("wide", wide);
   }
 
   // The bell flashes the screen, no sooner than FLASHGAP after the last flash began (a bell
