@@ -142,6 +142,12 @@ FAMILY_ORDER = ["Garden and fire hose", "UN special threads in the home",
                 "Pipe threads under other names", "Optics and photo", "Bicycle", "Tyre valves",
                 "Vintage British"]
 
+# The figure fields of a record, in the order of the line, as the list names them; and which
+# of them each value of the list's own_figures column names as the standard's own.
+FIELDS = ("diam_in", "diam_mm", "tpi", "pitch_mm")
+OWN = {"inch": ("diam_in", "tpi"), "mm": ("diam_mm", "pitch_mm"), "mm + tpi": ("diam_mm", "tpi"),
+       "mm (ISO 4570)": ("diam_mm", "tpi")}
+
 # The pipe threads under their other names that the table adds to the list: each name, the
 # standard table's record whose figures it carries, and its form.
 R_FORM = ("55", 16, True, "British taper pipe (R)")
@@ -183,10 +189,16 @@ class EverydayTable(unittest.TestCase):
                 _, fields, form, _ = found[0]
                 # The list and the table each round the same figure: they differ by at most
                 # the sum of their rounding errors.
-                for key, text in zip(("diam_in", "diam_mm", "tpi", "pitch_mm"), fields):
+                for key, text in zip(FIELDS, fields):
                     self.assertLessEqual(abs(float(text) - float(row[key])),
                                          halfunit(text) + halfunit(row[key]) + 1e-9,
                                          f"{key}: {text} against {row[key]}")
+                # The standard's own figures, which the list gives exactly but for the inch
+                # diameters that it rounds from their fractions ("5/32" as 0.1562).
+                for key in OWN[row["own_figures"]]:
+                    text = fields[FIELDS.index(key)]
+                    if key != "diam_in":
+                        self.assertEqual(float(text), float(row[key]), f"own {key}: {text}")
                 self.assertIsNotNone(form, "no form")
                 self.assertEqual(form[:2], listed_form(row))
 
