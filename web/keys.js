@@ -35,6 +35,22 @@
     return "start";
   }
 
+  // How long after the on-screen keys change their set a tap on a key of the new set is not
+  // taken: a second tap of a double tap, or a bounced one, lands 80 to 250 ms after the first,
+  // on the key that has just taken the place of the one tapped (A's place is 1's). Shorter
+  // than a reader takes to find a key of a set that has just appeared. The keys cannot keep
+  // their places instead: the menu's 6 and the number pad's 14 do not fit at once at 44 px on
+  // a phone upright (3 rows of 6), nor in the fewer columns of a larger text.
+  const SETTLE = 400;
+
+  // Whether a tap at `at` (ms) is taken, given when the set last changed (`changed`) and
+  // whether the key tapped is of one set only (`fresh`: Enter and Escape are in both, in their
+  // places). A tap before the change is no tap of the key under it now either: it was aimed at
+  // the key there before.
+  function taken(at, changed, fresh) {
+    return !fresh || at - changed >= SETTLE;
+  }
+
   // The set of on-screen keys for what the program waits for: the menu's, or the number pad for
   // a value (the system's own keyboard stays as it is: text, whose "." every locale has).
   function mode(keymode) {
@@ -43,12 +59,15 @@
 
   // ---- On the page ----
 
+  let changed = -Infinity; // when the on-screen keys last changed their set (performance.now)
+
   // The on-screen keys that fit what the program waits for (keymode as termline.js gives it).
   function offer(page, keymode) {
     const pad = page.el.keypad;
     const m = mode(keymode);
     if (pad.dataset.mode === m) return;
     pad.dataset.mode = m;
+    changed = performance.now();
     // A key pressed from the keyboard may have gone with its set: the focus goes to the new set.
     const f = document.activeElement;
     if (f && pad.contains(f) && f.offsetParent === null) pad.querySelector('[data-in="' + m + '"]').focus();
@@ -77,11 +96,19 @@
       b.addEventListener("mousedown", function (e) {
         e.preventDefault();
       });
-      b.addEventListener("click", function () {
-        page.press(b.dataset.key);
+      b.addEventListener("click", function (e) {
+        if (taken(e.timeStamp, changed, b.dataset.in !== undefined)) page.press(b.dataset.key);
       });
     }
   }
 
-  return { keybytes: keybytes, action: action, mode: mode, offer: offer, start: start };
+  return {
+    SETTLE: SETTLE,
+    keybytes: keybytes,
+    action: action,
+    taken: taken,
+    mode: mode,
+    offer: offer,
+    start: start,
+  };
 });

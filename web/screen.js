@@ -1,6 +1,6 @@
 // The terminal's screen and its size: the xterm.js terminal made as large as the room there is
-// lets it be, up to the program's 80 by 25, refitted when the room changes, the bell shown on
-// it, and its lines scrolled under a finger. Loaded by the page (TF.screen) and by its tests
+// lets it be, up to the program's 80 by 25, refitted when the room changes, and the bell shown
+// on it. Loaded by the page (TF.screen) and by its tests
 // under Node (require), which try the parts that need no browser.
 /* global module, Terminal */
 (function (root, make) {
@@ -17,6 +17,11 @@
   const ROWS = 25;
   const MINCOLS = 52;
   const MINROWS = 9;
+  // The least font of the terminal, as a share of the reader's font size: where MINCOLS do not
+  // fit at it, the terminal keeps it and its room scrolls sideways (page.css), so that a larger
+  // text or a zoom enlarges the terminal's text too (9.6 px at the default 16 px, at which
+  // MINCOLS still fit a phone 320 px wide).
+  const LEAST = 0.6;
   // The width of the terminal's scrollbar, in CSS px, kept free at the right of its columns:
   // the scrollbar lies over the right edge of the terminal's frame, and would cover the last
   // column there. Thinner than the terminal library's own (14 px), as a phone's scrollbars
@@ -35,8 +40,9 @@
 
   // The terminal's font size, columns and rows for a room `width` by `height` CSS px (the
   // frame's border and the scrollbar taken off already) and the reader's font size `base`:
-  // `base` where MINCOLS columns fit, else the largest size at which they do, then as many
-  // columns and rows as fit, up to COLS by ROWS. cellof(size) gives a cell's { w, h }.
+  // `base` where MINCOLS columns fit, else the largest size at which they do, but never under
+  // LEAST of `base`; then as many columns and rows as fit, up to COLS by ROWS, never fewer
+  // than MINCOLS by MINROWS. cellof(size) gives a cell's { w, h }.
   function plan(base, width, height, cellof) {
     let size = base;
     let c = cellof(size);
@@ -44,6 +50,8 @@
       size = Math.floor(((base * width) / (MINCOLS * c.w)) * 100) / 100;
       c = cellof(size);
       while (MINCOLS * c.w > width && size > 1) c = cellof((size -= 0.05));
+      const least = Math.round(LEAST * base * 100) / 100;
+      if (size < least) c = cellof((size = least));
     }
     return {
       size: size,
@@ -65,16 +73,6 @@
   function flashwait(now, lastflash, due) {
     if (due) return null;
     return Math.max(0, lastflash + FLASHGAP - now);
-  }
-
-  // A finger's move over the terminal: `rest` px moved and not yet scrolled (down the page is
-  // negative), rows `h` px high, and the lines that can scroll that way (`room`). Gives the
-  // lines to scroll, what stays unscrolled, and whether the terminal takes the move (else the
-  // page scrolls).
-  function swipe(rest, h, room) {
-    if (room <= 0) return { lines: 0, rest: 0, take: false };
-    const lines = Math.trunc(rest / h);
-    return { lines: lines, rest: rest - lines * h, take: true };
   }
 
   // ---- On the page ----
@@ -99,12 +97,20 @@
     return plan(base, width, height, cell);
   }
 
-  // The frame takes the terminal's size exactly, and the scrollbar's width beside it.
-  function frame(el) {
+  // The frame takes the terminal's size exactly, and the scrollbar's width beside it; where
+  // that is wider than its room (a larger text or zoom on a narrow screen), the room scrolls
+  // sideways, the page not (page.css).
+  function frame(el, room) {
     const shown = el.querySelector(".xterm-screen");
     if (!shown) return;
-    el.style.width = shown.offsetWidth + BAR + "px";
-    el.style.height = shown.offsetHeight + "px";
+    // Every size read before any is set: one layout, not one more for each read after a set.
+    const w = shown.offsetWidth + BAR;
+    const h = shown.offsetHeight;
+    const wide = w + BORDER > room.clientWidth;
+    el.style.maxWidth = "none";
+    el.style.width = w + "px";
+    el.style.height = h + "px";
+    room.classList.toggle("wide", wide);
   }
 
   // The bell flashes the screen, no sooner than FLASHGAP after the last flash began (a bell
@@ -137,37 +143,6 @@
       due = true;
       setTimeout(flash, wait);
     };
-  }
-
-  // The terminal's lines scroll under a finger, as a page does; where they can go no further
-  // that way, the page scrolls instead.
-  function touchscroll(el, term) {
-    let y0 = null;
-    let rest = 0;
-    el.addEventListener(
-      "touchstart",
-      function (e) {
-        y0 = e.touches.length === 1 ? e.touches[0].clientY : null;
-        rest = 0;
-      },
-      { passive: true }
-    );
-    el.addEventListener(
-      "touchmove",
-      function (e) {
-        if (y0 === null || e.touches.length !== 1) return;
-        const y = e.touches[0].clientY;
-        rest += y0 - y;
-        y0 = y;
-        const buf = term.buffer.active;
-        const s = swipe(rest, el.clientHeight / term.rows, rest < 0 ? buf.viewportY : buf.baseY - buf.viewportY);
-        rest = s.rest;
-        if (!s.take) return;
-        e.preventDefault();
-        if (s.lines !== 0) term.scrollLines(s.lines);
-      },
-      { passive: false }
-    );
   }
 
   // The terminal, made for the page's room, its keys going to `keys` (a function of the text
@@ -213,9 +188,17 @@
     });
     // Tab and Shift+Tab move between the page's controls, out of the terminal too, as in the
     // rest of the browser; Ctrl-C over a selection copies it instead of reaching the program as
-    // a key (Ctrl-V pastes already).
+    // a key (Ctrl-V pastes already); Ctrl+Home goes to the first line of the last listing, as
+    // to a document's start (page.totop), and Ctrl+End back to the end.
     term.attachCustomKeyEventHandler(function (e) {
       if (e.key === "Tab" && !e.ctrlKey && !e.altKey && !e.metaKey) return false;
+      if ((e.key === "Home" || e.key === "End") && e.ctrlKey && !e.altKey && !e.metaKey) {
+        if (e.type === "keydown") {
+          if (e.key === "Home") page.totop();
+          else term.scrollToBottom();
+        }
+        return false;
+      }
       const copy = e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === "c";
       return !(copy && term.hasSelection());
     });
@@ -224,7 +207,6 @@
     calm.addEventListener("change", function () {
       term.options.cursorBlink = !calm.matches;
     });
-    touchscroll(el, term);
     return term;
   }
 
@@ -235,10 +217,10 @@
   function show(page, term, done) {
     term.write("", function () {
       term.open(page.el.screen);
-      frame(page.el.screen);
+      frame(page.el.screen, page.el.room);
       window.addEventListener("resize", function () {
         refit(term, planroom(page.el.room));
-        frame(page.el.screen);
+        frame(page.el.screen, page.el.room);
       });
       done();
     });
@@ -249,11 +231,11 @@
     ROWS: ROWS,
     MINCOLS: MINCOLS,
     MINROWS: MINROWS,
+    LEAST: LEAST,
     FLASHGAP: FLASHGAP,
     plan: plan,
     refit: refit,
     flashwait: flashwait,
-    swipe: swipe,
     make: make,
     show: show,
   };

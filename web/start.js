@@ -8,25 +8,31 @@
 
   // The longest the terminal library waits for the program's worker (see loadterm).
   const XTERMWAIT = 300;
+  // How long the program's file may take to load before the page says it is loading: a
+  // shorter load is not told, as the word would come and go at once and move what lies under
+  // it twice.
+  const LOADINGWAIT = 500;
 
   const el = {
     room: document.getElementById("room"),
     screen: document.getElementById("screen"),
     said: document.getElementById("said"),
+    above: document.getElementById("above"),
     keypad: document.getElementById("keys"),
     status: document.getElementById("status"),
     tablename: document.getElementById("tablename"),
-    shipped: document.getElementById("shipped"),
+    shipped: { standard: document.getElementById("standard"), everyday: document.getElementById("everyday") },
     tableinput: document.getElementById("table"),
   };
   const program = document.getElementById("program");
 
   let term = null; // the terminal, once its library is here (see setup)
   let log = null; // the screen reader's log of the terminal (said.js)
+  let lines = null; // the count of the answer's lines above the screen (above.js)
   let later = []; // what the runs did before the terminal was there, done in order once it is
   let early = null; // keys typed while the program's file loads, or null once it has
   let held = null; // keys typed while a table is read, or null
-  let table = null; // { name, bytes } of the user's own table, or null for the shipped one
+  let table = { shipped: "standard" }; // the table in use, as table.js gives it
   let begun = false; // whether a run has been started, whose screen a new one resets
   let termasked = false; // whether the terminal library has been asked for (see loadterm)
 
@@ -53,6 +59,7 @@
         log.ready();
         TF.keys.offer(page, keymode);
         log.tell();
+        lines.tell();
       });
     },
     over: function (text) {
@@ -60,6 +67,7 @@
         log.ready();
         TF.keys.offer(page, true);
         log.tell();
+        lines.tell();
       });
       say(text);
     },
@@ -74,9 +82,12 @@
     whenterm(function () {
       if (again) term.reset(); // a fresh terminal needs none
       log.restart();
+      lines.restart();
     });
     TF.keys.offer(page, true);
-    runs.start(table ? table.bytes.slice() : null);
+    // What the program is given of it (termline.js): the user's bytes, a shipped table's
+    // folder, or nothing for the standard table, which lies in the program's own folder.
+    runs.start(table.bytes ? table.bytes.slice() : TF.table.SHIPPED[table.shipped].folder || null);
   }
 
   function press(data) {
@@ -116,6 +127,13 @@
       if (term) term.focus(); // the button pressed may be gone: the keys go to the terminal next
     },
     release: release,
+    // The lines of the last answer above the screen, and its first line shown (above.js).
+    above: function () {
+      return lines ? lines.above() : 0;
+    },
+    totop: function () {
+      if (lines) lines.totop();
+    },
   };
 
   // The terminal, once its library is here (see loadterm), with what the runs did meanwhile.
@@ -123,6 +141,7 @@
     if (term) return;
     term = TF.screen.make(page, press);
     log = TF.said.teller(term, el.said);
+    lines = TF.above.teller(term, el.room, el.screen, el.above);
     const done = later;
     later = null;
     for (const f of done) f();
@@ -165,7 +184,9 @@
   } else {
     runs.ahead();
     early = [];
-    say("Loading threadfind\u2026");
+    setTimeout(function () {
+      if (early && el.status.textContent === "") say("Loading threadfind\u2026");
+    }, LOADINGWAIT);
     program.addEventListener("load", function () {
       const typed = early;
       early = null;

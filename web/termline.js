@@ -211,7 +211,8 @@
   //   since its last message (bytes, or none) and its wait, for a key (true) or a line (false),
   //   for more than its end holds; { out, exit } its end and exit code; { fail } the text of
   //   why it could not start.
-  // - page to worker: { run: { table, program } } once, to start it: the table's bytes or null,
+  // - page to worker: { run: { table, program } } once, to start it: the table's bytes, the
+  //   name of a shipped table's folder, or null (the standard table),
   //   and the source text of the program's factory (a function expression, evaluated where its
   //   glue finds no folder of its own script, `_scriptDir`, which a worker has no need of), or
   //   null for the factory that the worker's end was made with; { give } the whole of the

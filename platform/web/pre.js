@@ -1,7 +1,8 @@
 // The instance's standard streams and folders, set up before the C library starts. Given a
 // page's terminal (Module.tfterm, whose contract web/termline.js writes down): the streams are
 // that terminal, a table of the user's own (Module.tftable, bytes) lies in the current
-// directory, and the end of the program is told to the terminal. Run by Node as a script
+// directory, or the current directory is a shipped table's folder (Module.tftable, its name),
+// and the end of the program is told to the terminal. Run by Node as a script
 // (Module.tfnode): the streams are Node's own descriptors 0, 1 and 2, byte for byte, and the
 // current directory is Node's.
 
@@ -40,9 +41,17 @@
       }
     };
     prerun.push(function () {
+      const table = Module["tftable"];
+      // A shipped table beside the standard one is read as threadfind reads it once
+      // installed: run in its folder, in the program's own (web.cmake's THREADFIND_WEB_EXEDIR),
+      // which holds its file once the embedded files are made, just before main.
+      if (typeof table === "string") {
+        return addOnPreMain(function () {
+          FS.chdir("/threadfind/" + table);
+        });
+      }
       // A folder apart from the program's own, as a user's working folder is.
       FS.chdir("/home/web_user");
-      const table = Module["tftable"];
       if (table) FS.writeFile("BOLTSPEC.DAT", new Uint8Array(table));
     });
     return;

@@ -315,13 +315,24 @@ const TABLES = [
     replies: ["0.31", ""],
     holds: "WIDGET",
   },
+  // A file without a record is refused, and the table in use (the shipped one) searched.
   {
-    name: "a table without a start line gives an empty listing",
+    name: "a table without a start line is refused, the shipped one kept",
     content: NOSTART,
-    tokens: ["a", "0.31", "<Enter>", "<Enter>"],
-    pipe: "a0.31\n\n",
-    replies: ["0.31", ""],
-    holds: "Name, diam",
+    refused: "it holds no line STARTOFDATA, after which the records come",
+    tokens: ["a", "0.25", "<Enter>", "<Enter>"],
+    pipe: "a0.25\n\n",
+    replies: ["0.25", ""],
+    holds: "1/4",
+  },
+  {
+    name: "an empty file is refused, the shipped one kept",
+    content: "",
+    refused: "it is empty",
+    tokens: ["a", "0.25", "<Enter>", "<Enter>"],
+    pipe: "a0.25\n\n",
+    replies: ["0.25", ""],
+    holds: "1/4",
   },
   {
     name: "a table of too many records gives the loader's message and ends",
@@ -405,6 +416,7 @@ async function layout(page) {
 }
 
 async function tapkey(page, name) {
+  await sleep(screens.settlewait(await page.evaluate(screens.keysetage)));
   for (const k of await page.$$("#keys button")) {
     const ok = await k.evaluate((e, n) => e.offsetParent !== null && e.textContent.trim() === n, name);
     if (ok) return k.tap();
@@ -579,6 +591,48 @@ const PADCASES = PADS.map((c) => [
   },
 ]);
 
+// A double or bounced tap on A: the number pad takes the menu's place at once, and the second
+// tap, `gap` ms after the first, lands on the key now in A's place (1). It types nothing: one
+// diameter prompt, no digit. Taps at a reader's pace then type every key in order.
+const { SETTLE } = screens;
+const BOUNCES = [80, 150, 250].map((gap) => [
+  `two taps on A ${gap} ms apart give one diameter prompt and no digit, then taps type in order`,
+  async () => {
+    const want = expect(PADS[0]);
+    const tab = await open({ viewport: { width: 360, height: 740, ...PHONE } });
+    const { page } = tab;
+    await menu(tab);
+    await page.evaluate(() => document.activeElement.blur());
+    const a = await page.$eval('#keys [data-key="A"]', (b) => {
+      const r = b.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    // When each click reached the page, and on which key.
+    await page.evaluate(() => {
+      window.tfclicks = [];
+      document.getElementById("keys").addEventListener("click", (e) => window.tfclicks.push([e.timeStamp, e.target.textContent]), true);
+    });
+    const t0 = Date.now();
+    await page.touchscreen.tap(a.x, a.y);
+    await sleep(Math.max(0, gap - (Date.now() - t0)));
+    await page.touchscreen.tap(a.x, a.y);
+    const clicks = await page.evaluate(() => window.tfclicks);
+    if (clicks.length !== 2) throw new Error(`the taps gave ${clicks.length} clicks`);
+    const took = clicks[1][0] - clicks[0][0];
+    if (took >= SETTLE) throw new Error(`the second tap came ${took.toFixed(0)} ms after the first: the machine is too slow for this case`);
+    if (clicks[1][1] !== "1") throw new Error(`the second tap landed on "${clicks[1][1]}", not on the key in A's place`);
+    await waitfor(page, (r) => r.some((l) => l.startsWith("Thread diameter")), "diameter prompt");
+    await sleep(SETTLE);
+    const r = await rows(page);
+    const prompts = r.filter((l) => l.startsWith("Thread diameter"));
+    if (prompts.length !== 1 || !/\?$/.test(prompts[0])) throw new Error(`after the taps: ${prompts.join(" | ")}`);
+    // A reader's pace: each key after the last, once the number pad has been there a while.
+    for (const k of PADS[0].taps.slice(1)) await tapkey(page, k);
+    await waitscreen(page, want, "the search by taps after the double tap");
+    await close(tab);
+  },
+]);
+
 // The pixels that differ between two screenshots in a band around a box (a focus ring's place).
 function ringpixels(a, b, r) {
   let n = 0;
@@ -687,6 +741,7 @@ const PAGECASES = [
   ],
   ...SIZECASES,
   ...PADCASES,
+  ...BOUNCES,
   [
     "Tab and Shift+Tab leave the terminal, Tab is no key of the program's, every control shows a ring",
     async () => {
@@ -1092,7 +1147,7 @@ const CASES = [
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tf-table-"));
       const file = path.join(dir, "BOLTSPEC.DAT");
       fs.writeFileSync(file, c.content, "latin1");
-      const want = expect(c, dir);
+      const want = expect(c, c.refused ? datadir : dir);
       const tab = await open();
       const { page } = tab;
       await menu(tab);
@@ -1103,6 +1158,16 @@ const CASES = [
       if (c.ends) {
         await waitstatus(page, (s) => new RegExp(`ended.*${c.ends}`).test(s), "end with its exit code");
         await waitscreen(page, want, "loader's answer");
+      } else if (c.refused) {
+        const why = `BOLTSPEC.DAT was not opened as a table: ${c.refused}. The table in use is kept.`;
+        await waitstatus(page, (s) => s === why, "refusal");
+        await keys(page, c.tokens);
+        await waitscreen(page, want, "search of the table in use");
+        const named = await page.$eval("#tablename", (e) => e.textContent);
+        if (named !== "Table: Standard series.") throw new Error(`the table in use is named: ${named}`);
+        await close(tab);
+        fs.rmSync(dir, { recursive: true });
+        return;
       } else {
         await waitscreen(page, menuscreen(), "fresh menu on the table");
         await keys(page, c.tokens);
@@ -1134,12 +1199,41 @@ const CASES = [
       await page.waitForFunction(() => document.getElementById("tablename").textContent.includes("mytable.dat"));
       await keys(page, own.tokens);
       await waitscreen(page, wantown, "search of the dropped table");
-      await page.click("#shipped");
+      await page.click("#standard");
       await menu(tab);
       await keys(page, SEARCHES[0].tokens);
       await waitscreen(page, wantshipped, "search of the shipped table");
       await close(tab);
       fs.rmSync(dir, { recursive: true });
+    },
+  ],
+  [
+    "the everyday threads by name beside the standard series, each searched in its folder",
+    async () => {
+      const c = { pipe: "b26.44\n\n", replies: ["26.44", ""], holds: "3/4 BSP tap" };
+      const want = expect(c, path.join(datadir, "everyday"));
+      const wantshipped = expect(SEARCHES[0]);
+      const tab = await open();
+      const { page } = tab;
+      await menu(tab);
+      const state = () =>
+        page.evaluate(() => [
+          document.getElementById("tablename").textContent,
+          document.getElementById("standard").getAttribute("aria-pressed"),
+          document.getElementById("everyday").getAttribute("aria-pressed"),
+        ]);
+      if ((await state()).join() !== "Table: Standard series.,true,false") throw new Error(`at the start: ${await state()}`);
+      await page.click("#everyday");
+      await menu(tab);
+      if ((await state()).join() !== "Table: Everyday threads.,false,true") throw new Error(`on the everyday table: ${await state()}`);
+      await keys(page, ["b", "26.44", "<Enter>", "<Enter>"]);
+      await waitscreen(page, want, "search of the everyday table");
+      await page.click("#standard");
+      await menu(tab);
+      if ((await state()).join() !== "Table: Standard series.,true,false") throw new Error(`back: ${await state()}`);
+      await keys(page, SEARCHES[0].tokens);
+      await waitscreen(page, wantshipped, "search of the standard table");
+      await close(tab);
     },
   ],
   ...PAGECASES,

@@ -16,7 +16,7 @@ const path = require("path");
 const net = require("net");
 const { spawn, spawnSync } = require("child_process");
 const { pathToFileURL } = require("url");
-const { WAIT, FIXTURE, linuxrun, termscreen, numbered, domrows } = require("./screens.js");
+const { WAIT, FIXTURE, linuxrun, termscreen, numbered, domrows, keysetage, settlewait } = require("./screens.js");
 
 const SKIP = 77;
 const POLL = 25;
@@ -401,6 +401,7 @@ async function tapkey(tab, label) {
     );
     throw new Error(`no on-screen key "${label}" among ${shown.join(" ")}`);
   }
+  await sleep(settlewait(await tab.run(keysetage)));
   await tab.click("#keys button", i);
 }
 

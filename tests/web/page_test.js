@@ -12,6 +12,7 @@ const web = (f) => require(path.join(__dirname, "..", "..", "web", f));
 const screen = web("screen.js");
 const keys = web("keys.js");
 const table = web("table.js");
+const above = web("above.js");
 const said = web("said.js");
 const program = web("program.js");
 
@@ -35,11 +36,18 @@ test("the terminal's size for the room there is", () => {
     // A larger reader's font: fewer columns first, then a smaller font for MINCOLS.
     { base: 32, width: 1000, height: 2000, want: { size: 32, cols: 52, rows: 25 } },
     { base: 32, width: 900, height: 2000, want: { size: 28.84, cols: 52, rows: 25 } },
+    // Never under LEAST of the reader's size: MINCOLS wider than the room, which scrolls.
+    { base: 16, width: 200, height: 800, want: { size: 9.6, cols: 52, rows: 25 } },
+    { base: 24, width: 352, height: 800, want: { size: 14.4, cols: 52, rows: 25 } },
+    { base: 32, width: 352, height: 2000, want: { size: 19.2, cols: 52, rows: 25 } },
+    // Just above it, the largest size at which they fit, as ever.
+    { base: 16, width: 312, height: 800, want: { size: 10, cols: 52, rows: 25 } },
   ];
   for (const r of rows) {
     const p = screen.plan(r.base, r.width, r.height, mono);
     assert.deepEqual(p, r.want, JSON.stringify(r));
     assert.ok(p.cols * mono(p.size).w <= r.width || p.cols === screen.MINCOLS, JSON.stringify(r));
+    assert.ok(p.size >= screen.LEAST * r.base - 0.005, JSON.stringify(r));
   }
 });
 
@@ -90,10 +98,70 @@ test("a swipe over the terminal scrolls whole lines, and leaves the page where t
     { rest: 19, h: 20, room: 10, want: { lines: 0, rest: 19, take: true } },
     { rest: 45, h: 20, room: 10, want: { lines: 2, rest: 5, take: true } },
     { rest: -45, h: 20, room: 10, want: { lines: -2, rest: -5, take: true } },
+    // No more lines than there are that way: the rest of the move is dropped.
+    { rest: 45, h: 20, room: 1, want: { lines: 1, rest: 0, take: true } },
+    { rest: -85, h: 20, room: 3, want: { lines: -3, rest: 0, take: true } },
+    { rest: -85, h: 20, room: 4, want: { lines: -4, rest: -5, take: true } },
     // No line to scroll that way: the page takes the move, and nothing is kept of it.
     { rest: 45, h: 20, room: 0, want: { lines: 0, rest: 0, take: false } },
   ];
-  for (const r of rows) assert.deepEqual(screen.swipe(r.rest, r.h, r.room), r.want, JSON.stringify(r));
+  for (const r of rows) assert.deepEqual(above.swipe(r.rest, r.h, r.room), r.want, JSON.stringify(r));
+});
+
+test("one swipe over the screen reaches the first line of the answer above it", () => {
+  const rows = [
+    // Few above: a line for a row's height under the finger.
+    { h: 20, height: 500, above: 0, want: 20 },
+    { h: 20, height: 500, above: 18, want: 20 },
+    { h: 20, height: 500, above: 375 / 20, want: 20 },
+    // More than a swipe over 3/4 of the screen would scroll: that swipe covers them all.
+    { h: 20, height: 500, above: 19, want: 375 / 19 },
+    { h: 20, height: 500, above: 1000, want: 0.375 },
+  ];
+  for (const r of rows) {
+    const step = above.stride(r.h, r.height, r.above);
+    assert.equal(step, r.want, JSON.stringify(r));
+    // A swipe down 3/4 of the screen scrolls every line above, or as many as a row's height
+    // each gives (swipe's whole lines).
+    const lines = -above.swipe(-0.75 * r.height, step, r.above).lines;
+    assert.ok(lines >= Math.min(Math.floor(r.above), Math.floor((0.75 * r.height) / r.h)), JSON.stringify(r));
+  }
+});
+
+test("the lines of the answer above the screen, and their words", () => {
+  const rows = [
+    // [the screen's top line, the answer's first, the count]
+    [0, 0, 0],
+    [10, 12, 0],
+    [30, 12, 18],
+    [30, 29, 1],
+    [30, null, 0],
+    [30, -1, 0],
+  ];
+  for (const [top, from, want] of rows) assert.equal(above.count(top, from), want, JSON.stringify([top, from]));
+  assert.equal(above.words(1), "\u2191 1 line above");
+  assert.equal(above.words(18), "\u2191 18 lines above");
+});
+
+test("a tap on a key that has just appeared in the place of the one tapped is not taken", () => {
+  const S = keys.SETTLE;
+  const rows = [
+    // [the tap's time, the set's change, a key of one set only, taken]
+    // A double or bounced tap: 80, 150 and 250 ms after the first, which changed the set.
+    [1080, 1000, true, false],
+    [1150, 1000, true, false],
+    [1250, 1000, true, false],
+    [1000 + S - 1, 1000, true, false],
+    // Aimed before the change, at the key there then.
+    [990, 1000, true, false],
+    // At a reader's pace, and Enter or Escape, in their places in both sets, at once.
+    [1000 + S, 1000, true, true],
+    [1900, 1000, true, true],
+    [1080, 1000, false, true],
+    // No change yet.
+    [50, -Infinity, true, true],
+  ];
+  for (const [at, changed, fresh, want] of rows) assert.equal(keys.taken(at, changed, fresh), want, JSON.stringify([at, changed, fresh]));
 });
 
 // A key event as the browser gives it.
@@ -149,8 +217,47 @@ test("the on-screen keys for what the program waits for", () => {
   assert.equal(keys.mode(false), "value");
 });
 
+const bytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+
+test("a file that holds no record, as the loader reads it, is refused and says why", () => {
+  const rec = "OWN M6      0.2362    6.000  25.40  1.000";
+  const none = "it holds no line STARTOFDATA, after which the records come";
+  const follows = "no record follows its line STARTOFDATA";
+  const rows = [
+    // [what, the file's text, the records counted up to 5, the reason where none]
+    ["one record", `STARTOFDATA\n${rec}\n`, 1, null],
+    ["CR LF and the end line", `words\r\nSTARTOFDATA\r\n${rec}\r\n${rec}\r\nENDOFDATA\r\n${rec}\r\n`, 2, null],
+    ["the last line without its line end", `STARTOFDATA\n; c\n  ${rec}`, 1, null],
+    ["the marker within a line", `-- STARTOFDATA --\n${rec}\n`, 1, null],
+    ["the records counted no further than asked", `STARTOFDATA\n${`${rec}\n`.repeat(9)}`, 5, null],
+    ["empty", "", 0, "it is empty"],
+    ["a text without the marker", `No start line here.\n${rec}\n`, 0, none],
+    ["binary", "\x7fELF\x02\x01\x01\0\0\0\xff\xfe\x03\0", 0, none],
+    // The loader reads a line up to its first NUL.
+    ["the marker after a NUL", `words\0STARTOFDATA\n${rec}\n`, 0, none],
+    ["a record after a NUL", `STARTOFDATA\n\0${rec}\n`, 0, follows],
+    // A line longer than a piece: the marker in its second piece counts, as in the loader.
+    ["the marker past a piece", `${"x".repeat(table.PIECELEN)}STARTOFDATA\n${rec}\n`, 1, null],
+    ["the marker across two pieces", `${"x".repeat(table.PIECELEN - 5)}STARTOFDATA\n${rec}\n`, 0, none],
+    ["Ctrl-Z before the records", `STARTOFDATA\n\x1a${rec}\n`, 0, follows],
+    ["only comments and blank lines", "STARTOFDATA\n; a comment\n\n   \t\n", 0, follows],
+    ["the end line first", `STARTOFDATA\nENDOFDATA\n${rec}\n`, 0, follows],
+    // Control characters in a record are the program's to show ("?"): a record still.
+    ["control characters", `STARTOFDATA\nOWN\x01M6\x07    0.2362    6.000  25.40  1.000\n`, 1, null],
+  ];
+  for (const [what, text, n, why] of rows) {
+    assert.equal(table.scan(bytes(text), 5).records, n, what);
+    const said = table.refusal("t.dat", bytes(text));
+    if (why === null) assert.equal(said, null, what);
+    else assert.equal(said, `t.dat was not opened as a table: ${why}. The table in use is kept.`, what);
+  }
+});
+
 test("the table in use, as the page names it, and the file of a drop", () => {
-  assert.equal(table.named(null), "Table: the shipped one.");
+  assert.equal(table.named({ shipped: "standard" }), "Table: Standard series.");
+  assert.equal(table.named({ shipped: "everyday" }), "Table: Everyday threads.");
+  assert.equal(table.SHIPPED.standard.folder, "");
+  assert.equal(table.SHIPPED.everyday.folder, "everyday");
   assert.equal(table.named({ name: "BOLTSPEC.DAT", bytes: new Uint8Array(1) }), "Table: BOLTSPEC.DAT (yours).");
   const f = { name: "a.dat" };
   assert.equal(table.dropped({ dataTransfer: { files: [f, { name: "b.dat" }] } }), f);

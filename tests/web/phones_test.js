@@ -5,7 +5,11 @@
 // Linux build's), under 360 px wide the terminal's font is the largest at which the
 // longest line fits, the terminal's scrollbar lies over none of its columns once a listing is
 // longer than the screen, the on-screen keys are large enough to tap, and on its side a phone
-// shows the menu's prompt and the keys together. A rotation re-fits the terminal.
+// shows the menu's prompt and the keys together. A rotation re-fits the terminal. With a larger
+// text (the browser's font size) or a zoom, the terminal's font grows with it and its room
+// scrolls sideways where its columns do not fit, the page not, and every key stays whole and
+// within reach. After a listing taller than the screen, the page says how many of its lines lie
+// above, and one swipe or Ctrl+Home shows the first of them.
 //
 //   phones_test.js PAGEDIR LINUXPROG DATADIR
 //
@@ -15,15 +19,17 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { pathToFileURL } = require("url");
-const { WAIT, linuxrun, termscreen, numbered, domrows } = require("./screens.js");
+const { WAIT, linuxrun, termlines, termscreen, numbered, domrows } = require("./screens.js");
 const chromium = require("./chromium.js");
 
 const POLL = 25;
 const texts = require("../common/texts.js");
 const PROMPT = texts.PROMPT.trimEnd(); // as a screen row shows it
-// Smallest font of the terminal at 360 px wide and more, and smallest on-screen key, in CSS px.
+// Smallest font of the terminal at 360 px wide and more, and smallest on-screen key, in CSS px;
+// the least share of the reader's font size that the terminal's font is (its LEAST).
 const MINFONT = 11;
 const MINKEY = 44;
+const LEAST = 0.6;
 // The menu's longest line, as long as the longest of a listing of the shipped table, and the
 // least share of its room's width that a terminal whose font is sized for that line fills.
 const LONGEST = texts.MENU_LINES.reduce((a, b) => (b.length > a.length ? b : a));
@@ -35,7 +41,8 @@ const puppeteer = chromium.puppeteer();
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Each row: the screen's width and height in CSS px; `from`, the size the page was opened at
-// before the phone turned.
+// before the phone turned; `fontsize`, the browser's default font size in px (a reader's
+// larger text); `zoom`, the browser's zoom (the CSS px of the screen fewer by as much).
 const PHONES = [
   [320, 568],
   [360, 740],
@@ -49,10 +56,16 @@ const ROWS = [
   ...PHONES.map(([w, h]) => ({ width: h, height: w })),
   { width: 740, height: 360, from: { width: 360, height: 740 } },
   { width: 390, height: 844, from: { width: 844, height: 390 } },
+  { width: 360, height: 740, fontsize: 24 },
+  { width: 360, height: 740, fontsize: 32 },
+  { width: 320, height: 568, fontsize: 32 },
+  { width: 360, height: 740, zoom: 2 },
 ];
 
-const phone = (size) => ({ ...size, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
-const label = (s) => `${s.width}x${s.height}`;
+const zoomed = (s) => ({ width: s.width / (s.zoom || 1), height: s.height / (s.zoom || 1) });
+const phone = (s) => ({ ...zoomed(s), isMobile: true, hasTouch: true, deviceScaleFactor: 2 * (s.zoom || 1) });
+const label = (s) =>
+  `${s.width}x${s.height}` + (s.fontsize ? ` at a font of ${s.fontsize} px` : "") + (s.zoom ? ` at ${s.zoom * 100} % zoom` : "");
 
 async function waitrows(page, ok, what) {
   const end = Date.now() + WAIT;
@@ -76,6 +89,7 @@ async function sameas(page, env, piped, replies, holds) {
   } catch (e) {
     throw new Error(`${e.message}\nwanted:\n${numbered(want)}`);
   }
+  return nrows;
 }
 
 // What the page shows at this moment: its widths, the terminal's font, the keys on screen and
@@ -113,7 +127,34 @@ function measure(prompt, longest) {
   // its rows' boxes, each as wide as all the columns (and clipping the text, whose glyphs laid
   // end to end may run a pixel past them).
   const bar = document.querySelector(".xterm-scrollable-element > .scrollbar.vertical");
+  // Where the terminal is wider than its room: how far the room scrolls, and where the
+  // terminal's right edge is, and the longest line's end, once it is scrolled to its end.
+  const room = document.getElementById("room");
+  const roombox = box(room);
+  const left = room.scrollLeft;
+  room.scrollLeft = room.scrollWidth;
+  const reach = {
+    screenright: document.querySelector(".xterm-screen").getBoundingClientRect().right,
+    lineright: line ? line.getBoundingClientRect().right : NaN,
+    scrolled: room.scrollLeft,
+  };
+  room.scrollLeft = left;
+  // Every key whole and within reach: scrolled to, it is the element at its own middle.
+  const covered = [];
+  for (const b of document.querySelectorAll("#keys button")) {
+    if (b.getClientRects().length === 0) continue;
+    b.scrollIntoView({ block: "center", inline: "center" });
+    const r = b.getBoundingClientRect();
+    const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    if (!(at === b || b.contains(at)) || r.left < -0.5 || r.right > innerWidth + 0.5)
+      covered.push(b.getAttribute("aria-label") || b.textContent.trim());
+  }
+  scrollTo(0, 0);
   return {
+    wide: room.classList.contains("wide"),
+    roombox,
+    reach,
+    covered,
     bar: bar ? box(bar) : null,
     columnsright: Math.max(...rows.map((d) => d.getBoundingClientRect().right)),
     rootfont: parseFloat(getComputedStyle(document.documentElement).fontSize),
@@ -134,14 +175,24 @@ async function check(page, size, env) {
   await sameas(page, env, "", [], LONGEST);
   const m = await page.evaluate(measure, PROMPT, LONGEST);
   const faults = [];
+  const width = zoomed(size).width;
   // A phone widens its layout to what is wider than the screen: measured against the screen.
-  if (m.scrollwidth > size.width) faults.push(`scrolls sideways: ${m.scrollwidth} px on ${size.width}`);
-  if (m.screen.right > size.width + 0.5) faults.push(`the terminal runs past the screen: ${m.screen.right}`);
-  if (size.width >= 360 && m.font < MINFONT) faults.push(`terminal font ${m.font} px, under ${MINFONT}`);
+  if (m.scrollwidth > width) faults.push(`scrolls sideways: ${m.scrollwidth} px on ${width}`);
+  if (m.roombox.right > width + 0.5) faults.push(`the terminal's room runs past the screen: ${m.roombox.right}`);
+  if (!m.wide && m.screen.right > width + 0.5) faults.push(`the terminal runs past the screen: ${m.screen.right}`);
+  // Wider than its room, the terminal scrolls in it to its last column and the longest line's end.
+  if (m.wide && !(m.reach.scrolled > 0 && m.reach.screenright <= m.roombox.right + 0.5 && m.reach.lineright <= m.roombox.right + 0.5))
+    faults.push(`the terminal's room does not scroll to its end: ${JSON.stringify(m.reach)} in ${JSON.stringify(m.roombox)}`);
+  if (!size.zoom && !size.fontsize && m.wide) faults.push("the terminal is wider than its room at the reader's default size");
+  if (width >= 360 && m.font < MINFONT) faults.push(`terminal font ${m.font} px, under ${MINFONT}`);
+  // The terminal's text grows with the reader's own.
+  if (m.font < LEAST * m.rootfont - 0.01) faults.push(`terminal font ${m.font} px, under ${LEAST} of ${m.rootfont}`);
+  if (size.fontsize && m.rootfont !== size.fontsize) faults.push(`the page's font is ${m.rootfont} px, not the reader's`);
   if (!(m.cols >= LONGEST.length)) faults.push(`${m.cols} columns, fewer than the longest line's`);
+  if (m.covered.length) faults.push(`keys not whole or out of reach: ${m.covered.join(", ")}`);
   // Narrower, the font is the largest at which the longest line fits: the terminal has that
   // many columns and fills its room's width.
-  if (size.width < 360 && (m.cols !== LONGEST.length || m.screen.width < FILL * m.room))
+  if (width < 360 && !m.wide && (m.cols !== LONGEST.length || m.screen.width < FILL * m.room))
     faults.push(`a font of ${m.font} px gives ${m.cols} columns (not ${LONGEST.length}), ` +
                 `${m.screen.width.toFixed(0)} px of the room's ${m.room}`);
   if (m.keys.length === 0) faults.push("no on-screen keys");
@@ -159,18 +210,68 @@ async function check(page, size, env) {
     if (off.length) faults.push(`keys off the screen of ${m.inner.height}: ${off.join(", ")}`);
   }
   if (faults.length) throw new Error(faults.join("; "));
-  await page.keyboard.type("d1.5");
+  // At a reader's pace: each reply once its prompt is there.
+  await page.keyboard.type("d");
+  await waitrows(page, (r) => r.some((l) => l.startsWith("Thread pitch")), "pitch prompt");
+  await page.keyboard.type("1.5");
   await page.keyboard.press("Enter");
+  await waitrows(page, (r) => r.some((l) => l.startsWith("Allowable")), "error prompt");
   await page.keyboard.press("Enter");
-  await sameas(page, env, "d1.5\n\n", ["1.5", ""], "1.5000");
+  const nrows = await sameas(page, env, "d1.5\n\n", ["1.5", ""], "1.5000");
   const after = await page.evaluate(measure, PROMPT, LONGEST);
-  if (after.scrollwidth > size.width) throw new Error(`scrolls sideways after a listing: ${after.scrollwidth} px`);
+  if (after.scrollwidth > width) throw new Error(`scrolls sideways after a listing: ${after.scrollwidth} px`);
   // The listing is longer than the screen: the scrollbar is there, over none of the columns.
   if (!after.bar || !(after.bar.width > 0)) throw new Error(`no scrollbar after a listing: ${JSON.stringify(after.bar)}`);
   if (!(after.columnsright <= after.bar.left))
     throw new Error(`the scrollbar (${after.bar.left.toFixed(2)} to ${after.bar.right.toFixed(2)} px) lies over ` +
                     `the columns, which reach ${after.columnsright.toFixed(2)} px`);
+  await attop(page, env, nrows);
   return m;
+}
+
+// After the long listing: the page tells how many of the answer's lines (from the prompt of the
+// reply it answers on) lie above the screen; one swipe down over the terminal shows the first of them, and so does
+// Ctrl+Home from the end, after which nothing is told.
+async function attop(page, env, nrows) {
+  const all = termlines(linuxrun(env.linux, env.dir, "d1.5\n\n").out, ["1.5", ""]);
+  let first = all.length - 1;
+  while (first >= 0 && !all[first].startsWith("Allowable")) --first;
+  const n = all.length - nrows - first;
+  if (!(first > 0 && n > 0)) throw new Error(`the listing is not taller than ${nrows} rows`);
+  const told = () => page.$eval("#above", (b) => (b.hidden || b.getClientRects().length === 0 ? null : b.textContent));
+  const want = `\u2191 ${n} lines above`;
+  const end = Date.now() + WAIT;
+  while ((await told()) !== want && Date.now() < end) await sleep(POLL);
+  if ((await told()) !== want) throw new Error(`the page tells "${await told()}" of the lines above, not "${want}"`);
+  const top = async (what) => {
+    try {
+      await waitrows(page, (r) => r[0] === all[first] && r[1] === all[first + 1], what);
+    } catch (e) {
+      throw new Error(`${e.message}\nwanted at the top: ${all[first]}`);
+    }
+    const still = await told();
+    if (still !== null) throw new Error(`at the top, the page still tells "${still}"`);
+  };
+  // A finger from the terminal's top to its bottom, on its left, away from the count.
+  const geo = await page.$eval(".xterm-screen", (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.left + Math.min(r.width, innerWidth - r.left) / 4, top: r.top, bottom: r.bottom };
+  });
+  await page.touchscreen.touchStart(geo.x, geo.top + 5);
+  for (let i = 1; i <= 10; ++i) await page.touchscreen.touchMove(geo.x, geo.top + 5 + ((geo.bottom - geo.top - 10) * i) / 10);
+  await page.touchscreen.touchEnd();
+  await top("answer's first line at the top after one swipe");
+  await page.focus(".xterm-helper-textarea");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("End");
+  await page.keyboard.up("Control");
+  await waitrows(page, (r) => r.some((l) => l.startsWith(PROMPT)), "listing's end after Ctrl+End");
+  while ((await told()) !== want && Date.now() < end) await sleep(POLL);
+  if ((await told()) !== want) throw new Error(`back at the end, the page tells "${await told()}"`);
+  await page.keyboard.down("Control");
+  await page.keyboard.press("Home");
+  await page.keyboard.up("Control");
+  await top("answer's first line at the top after Ctrl+Home");
 }
 
 async function main() {
@@ -193,6 +294,10 @@ async function main() {
       const ctx = await browser.createBrowserContext();
       try {
         const page = await ctx.newPage();
+        if (size.fontsize) {
+          const cdp = await page.createCDPSession();
+          await cdp.send("Page.setFontSizes", { fontSizes: { standard: size.fontsize, fixed: size.fontsize } });
+        }
         await page.setViewport(phone(size.from || size));
         await page.goto(pageurl + "index.html", { waitUntil: "load" });
         if (size.from) {

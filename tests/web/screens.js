@@ -58,4 +58,24 @@ function domrows() {
   );
 }
 
-module.exports = { WAIT, FIXTURE, linuxrun, termlines, termscreen, numbered, domrows };
+// The page takes no tap on a key of a set of on-screen keys that has just appeared (keys.js's
+// SETTLE): the tests tap a key at a reader's pace, no sooner than this after its set came.
+const SETTLE = 400;
+
+// Run in the page: how long ago (ms) the on-screen keys last changed their set, Infinity where
+// they have not since the first call, which starts watching them.
+function keysetage() {
+  if (window.tfkeyset === undefined) {
+    window.tfkeyset = -Infinity;
+    new MutationObserver(() => {
+      window.tfkeyset = performance.now();
+    }).observe(document.getElementById("keys"), { attributes: true, attributeFilter: ["data-mode"] });
+  }
+  return performance.now() - window.tfkeyset;
+}
+
+// How long to wait before a tap on a key of the set that came `age` ms ago (a little more than
+// SETTLE: the watch hears of a change a moment after the page made it).
+const settlewait = (age) => Math.max(0, SETTLE + 50 - age);
+
+module.exports = { WAIT, FIXTURE, SETTLE, linuxrun, termlines, termscreen, numbered, domrows, keysetage, settlewait };
