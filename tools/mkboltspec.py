@@ -476,7 +476,8 @@ To search it, run threadfind in this folder: threadfind reads the
 BOLTSPEC.DAT of the current directory first. On Linux, for example
   cd /usr/share/threadfind/everyday && threadfind
 and on Windows, in the everyday folder beside threadfind.exe, run
-..\\threadfind.exe there. On the web page, open this file with "Open table...".
+..\\threadfind.exe there. On the web page, press "Everyday threads" under the
+terminal.
 At most 500 records: this table holds {count}, which leaves {free} for threads
 of your own.
 
