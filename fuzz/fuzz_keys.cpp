@@ -9,11 +9,11 @@
 // while a reply is read in the terminal's own modes, past that reply's end, are echoed by the
 // terminal itself: no reader of the line can take that back, so the keys after the burst come
 // one at a time.)
-#include "app/loader.h"
 #include "app/menu.h"
-#include "app/table.h"
 #include "fuzz/harness.h"
 #include "platform/console.h"
+#include "table/loader.h"
+#include "table/table.h"
 #include "tests/platform/faketerm.h"
 #include "valio/valio.h"
 
