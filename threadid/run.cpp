@@ -315,7 +315,9 @@ int runthreadid(int argc, const char* const* argv, sink& out, sink& err) {
     // The candidates shown and, below them, room for look-alikes that rank lower.
     clearcandidates(o.count + ROOM);
     bool fatal = false;
-    for (int t = 0; t < nplaces; ++t)
+    // A table given by --table that fails ends the search there: its line is the one line of
+    // trouble, however many more given tables would fail too.
+    for (int t = 0; t < nplaces && !fatal; ++t)
         if (loadplace(t, err, fatal)) rankloaded(q, t, t == namedplace ? namedindex : -1);
     if (fatal) return TROUBLE;
     findlookalikes();

@@ -324,6 +324,9 @@ BAD = [
      + USAGE),
     (["--table", "missing.dat", "6mm"], "threadid: table missing.dat: No such file or "
      "directory"),
+    # The first given table that fails is the one line; the search ends there.
+    (["--table", "missing.dat", "--table", "gone.dat", "6mm"], "threadid: table missing.dat: "
+     "No such file or directory"),
 ]
 
 
