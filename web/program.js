@@ -3,7 +3,7 @@
 // its own where the browser gives one, else on the page's thread. Nothing of a run is kept.
 // Loaded by the page (TF.program) and by its tests under Node (require), which try the parts that
 // need no browser.
-/* global module, TermLine, createThreadfind */
+/* global module, TF, TermLine, createThreadfind */
 (function (root, make) {
   "use strict";
   if (typeof module === "object" && module.exports) module.exports = make();
@@ -24,7 +24,7 @@
     return "threadfind stopped: " + why + ". Press any key or tap the screen to start it again.";
   }
 
-  // The worker's script: the worker's end of the adapter (termline.js). A page opened from
+  // The worker's script: the worker's end of the bridge (bridge.js). A page opened from
   // disk may fetch no second file, so the script is made here, and the program comes to it as
   // its factory's own source text (which refers to nothing outside itself but the folder of
   // its script, which a worker has no need of). A data: URL costs the page's thread nothing to
@@ -43,7 +43,7 @@
   let script = null;
   function spawn() {
     if (typeof Worker !== "function") return null;
-    if (script === null) script = workerscript(TermLine.workerside);
+    if (script === null) script = workerscript(TF.bridge.workerside);
     let w = null;
     try {
       w = new Worker(script);
@@ -102,7 +102,7 @@
       const w = s.worker;
       page.el.screen.dataset.program = "worker";
       worker = w;
-      const end = TermLine.inworker(w, mine.tfterm, bytes, createThreadfind.toString());
+      const end = TF.bridge.inworker(w, mine.tfterm, bytes, createThreadfind.toString());
       end.started = page.ready;
       end.failed = function (why) {
         stop(mine, why);

@@ -2,7 +2,7 @@
 // user's table, the screen reader's log, the program's runs: a file each, TF.*) joined here, and
 // the order in which they start, written once at the end of this file. The page's service
 // worker is offline.js's, apart from this.
-/* global TF, TermLine, createThreadfind */
+/* global TF, createThreadfind */
 (function () {
   "use strict";
 
@@ -85,7 +85,7 @@
       lines.restart();
     });
     TF.keys.offer(page, true);
-    // What the program is given of it (termline.js): the user's bytes, a shipped table's
+    // What the program is given of it (bridge.js): the user's bytes, a shipped table's
     // folder, or nothing for the standard table, which lies in the program's own folder.
     runs.start(table.bytes ? table.bytes.slice() : TF.table.SHIPPED[table.shipped].folder || null);
   }
@@ -119,7 +119,7 @@
     },
     read: function (file) {
       if (!held) held = [];
-      return TermLine.readtable(file);
+      return TF.table.readtable(file);
     },
     use: function (t) {
       table = t;

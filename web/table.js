@@ -27,6 +27,9 @@
   const PIECELEN = 80;
   const CTRLZ = 26;
   const BLANKS = " \t\n\v\f\r";
+  // Largest table file handed to the program: far above any table (500 records of 80
+  // characters and a preamble), far below what would strain a phone.
+  const MAXTABLE = 16 * 1024 * 1024;
 
   // What the loader finds in the bytes: { started, records } (whether a start line was there,
   // and the records up to `most`, as far as there is any need to count).
@@ -81,6 +84,27 @@
     return t.shipped ? "Table: " + SHIPPED[t.shipped].name + "." : "Table: " + t.name + " (yours).";
   }
 
+  // A table file of one's own (a File, or anything with name, size and arrayBuffer()), read
+  // for the program: a promise of { name, bytes }, refused with the page's message when it is
+  // too large (without reading it) or cannot be read.
+  function readtable(file) {
+    if (file.size > MAXTABLE)
+      return Promise.reject(file.name + " is too large for a table (" + file.size + " bytes).");
+    return Promise.resolve()
+      .then(function () {
+        return file.arrayBuffer();
+      })
+      .then(
+        function (buf) {
+          return { name: file.name, bytes: new Uint8Array(buf) };
+        },
+        function (e) {
+          throw file.name + " could not be read: " + e + ".";
+        }
+      );
+  }
+
+
   // The file of a drop, or null where it brought none.
   function dropped(e) {
     return e.dataTransfer && e.dataTransfer.files.length > 0 ? e.dataTransfer.files[0] : null;
@@ -89,7 +113,7 @@
   // ---- On the page ----
 
   // The page's table controls: a button for each shipped table (el.shipped: key to button),
-  // the file input and drops. page.read(file) reads a file (the terminal adapter's readtable)
+  // the file input and drops. page.read(file) reads a file (readtable above)
   // and holds the keys typed meanwhile; a table chosen goes to page.use(t) (t as above),
   // which starts a run on it; page.say tells what went wrong, and the table in use stays;
   // page.release() then gives the held keys to the run in use.
@@ -130,5 +154,15 @@
     });
   }
 
-  return { SHIPPED: SHIPPED, PIECELEN: PIECELEN, scan: scan, refusal: refusal, named: named, dropped: dropped, start: start };
+  return {
+    SHIPPED: SHIPPED,
+    PIECELEN: PIECELEN,
+    MAXTABLE: MAXTABLE,
+    scan: scan,
+    refusal: refusal,
+    named: named,
+    readtable: readtable,
+    dropped: dropped,
+    start: start,
+  };
 });

@@ -142,12 +142,13 @@ class WindowsZip(Zip, unittest.TestCase):
 
 class WebZip(Zip, unittest.TestCase):
     SUFFIX = "web"
-    FILES = ["LICENSE", "README.md", "above.js", "apple-touch-icon.png", "favicon.png",
-             "icon-192.png", "icon-512.png", "icon-maskable-512.png", "identify.css", "identify.js",
-             "idtext.js", "index.html", "keys.js", "manifest.webmanifest", "offline.js", "page.css",
-             "program.js", "said.js", "screen.js", "start.js", "sw.js", "table.js", "termline.js",
-             "threadfind.js", "threadfind.txt", "threadidweb.js", "xterm-LICENSE", "xterm.css",
-             "xterm.js", "everyday/BOLTSPEC.DAT"]
+    FILES = ["LICENSE", "README.md", "above.js", "apple-touch-icon.png", "bridge.js",
+             "controls.css", "favicon.png", "icon-192.png", "icon-512.png",
+             "icon-maskable-512.png", "identify.css", "identify.js", "idtext.js", "index.html",
+             "keys.js", "manifest.webmanifest", "offline.js", "page.css", "program.js", "said.js",
+             "screen.js", "start.js", "sw.js", "table.js", "termline.js", "threadfind.js",
+             "threadfind.txt", "threadidweb.js", "xterm-LICENSE", "xterm.css", "xterm.js",
+             "everyday/BOLTSPEC.DAT"]
     PROGRAM = "threadfind.js"
     TIMEOUT = 120
     # Unpacked, the page must stay small enough for a phone on a slow link.

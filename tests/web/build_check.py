@@ -16,8 +16,9 @@ from pathlib import Path
 
 # The page's files that come from its own rules, not from the program's link.
 ALONE = ["index.html", "start.js", "screen.js", "keys.js", "table.js", "above.js", "said.js",
-         "program.js", "page.css", "termline.js", "idtext.js", "identify.js", "identify.css",
-         "xterm.js", "xterm.css", "xterm-LICENSE", "README.md", "LICENSE", "threadfind.txt"]
+         "program.js", "controls.css", "page.css", "termline.js", "bridge.js", "idtext.js",
+         "identify.js", "identify.css", "xterm.js", "xterm.css", "xterm-LICENSE", "README.md",
+         "LICENSE", "threadfind.txt"]
 
 
 def run(args, **kw):

@@ -1,6 +1,7 @@
 // The page's own files (web/) under Node, as tables of cases: what each decides without a
 // browser, the terminal's size, the keys that reach the page, the bell's timing, a swipe, the
-// lines told to screen readers, the page's words for a table and for a run's end.
+// lines told to screen readers, the page's words for a table and for a run's end, the reading of
+// a table file of one's own.
 //
 // Usage: node page_test.js
 "use strict";
@@ -265,6 +266,37 @@ test("the table in use, as the page names it, and the file of a drop", () => {
   assert.equal(table.dropped({ dataTransfer: null }), null);
 });
 
+// The table file of one's own: a File's few members, and whether its bytes were asked for.
+function file(name, size, buf) {
+  const f = { name, size, asked: 0 };
+  f.arrayBuffer = () => {
+    ++f.asked;
+    return buf instanceof Error ? Promise.reject(buf) : Promise.resolve(buf);
+  };
+  return f;
+}
+const TABLES = [
+  { name: "the largest table read", file: file("big.dat", table.MAXTABLE, new Uint8Array([65, 10]).buffer),
+    bytes: [65, 10], asked: 1 },
+  { name: "a byte more refused unread", file: file("huge.dat", 16 * 1024 * 1024 + 1, new ArrayBuffer(1)),
+    error: "huge.dat is too large for a table (16777217 bytes).", asked: 0 },
+  { name: "a read that fails", file: file("gone.dat", 10, new Error("NotReadableError")),
+    error: "gone.dat could not be read: Error: NotReadableError.", asked: 1 },
+];
+for (const row of TABLES) {
+  test("table file: " + row.name, async () => {
+    let got;
+    try {
+      const t = await table.readtable(row.file);
+      got = { name: t.name, bytes: [...t.bytes] };
+    } catch (e) {
+      got = { error: e };
+    }
+    assert.deepEqual(got, row.error ? { error: row.error } : { name: row.file.name, bytes: row.bytes });
+    assert.equal(row.file.asked, row.asked);
+  });
+}
+
 // A terminal buffer of rows, each a string, with "+" before the text of a row that wraps on
 // from the one above.
 function buffer(rowsof) {
@@ -302,10 +334,9 @@ test("what the page says at a run's end or stop", () => {
   for (const [got, want] of rows) assert.equal(got, want);
 });
 
-test("the worker's script runs the worker's end of the adapter, and says it is there", () => {
+test("the worker's script runs the worker's end of the bridge, and says it is there", () => {
   const vm = require("node:vm");
-  const TermLine = web("termline.js");
-  const url = program.workerscript(TermLine.workerside);
+  const url = program.workerscript(web("bridge.js").workerside);
   const prefix = "data:text/javascript,";
   assert.ok(url.startsWith(prefix));
   const said = [];

@@ -1,8 +1,8 @@
 // The page's terminal adapter (web/termline.js) under Node, as tables of cases: the line
 // discipline and the key and line waits with a small stand-in for the program, the property that
 // keys typed ahead and keys typed one at a time give the same reads and screen, then the real
-// browser build on the adapter, whose reads and output are compared with the Linux build's
-// piped run, and the table file's size limit.
+// browser build on the adapter, directly and across the bridge to a worker (web/bridge.js),
+// whose reads and output are compared with the Linux build's piped run.
 //
 // Usage: node termline_test.js THREADFIND-JS HOST-THREADFIND DATA-DIR
 "use strict";
@@ -14,6 +14,7 @@ const os = require("node:os");
 const path = require("node:path");
 
 const TermLine = require(path.join(__dirname, "..", "..", "web", "termline.js"));
+const bridge = require(path.join(__dirname, "..", "..", "web", "bridge.js"));
 const [program, host, data] = process.argv.slice(2).map((p) => path.resolve(p));
 process.setMaxListeners(0); // each instance on Node adds its own process listeners
 
@@ -68,12 +69,12 @@ async function across(way, tfterm, factory, ended, text) {
   let done;
   const finished = new Promise((resolve, reject) => { done = { resolve, reject }; });
   if (text) {
-    TermLine.workerside(port2, () => { throw new Error("the factory of the worker's end was run"); });
+    bridge.workerside(port2, () => { throw new Error("the factory of the worker's end was run"); });
     ended.then(done.resolve);
   } else {
-    TermLine.workerside(port2, (m) => Promise.resolve(factory(m)).then(done.resolve, done.reject));
+    bridge.workerside(port2, (m) => Promise.resolve(factory(m)).then(done.resolve, done.reject));
   }
-  const end = TermLine.inworker(port1, tfterm, null, text);
+  const end = bridge.inworker(port1, tfterm, null, text);
   end.failed = done.reject;
   // The page's end hears that the worker's is there before the program's first wait.
   let told = 0;
@@ -329,37 +330,6 @@ test("a dropped run: its pending wait never resolves, keys are not taken", async
   assert.equal(page.adapter.live, false);
   assert.deepEqual(page.exits, []);
 });
-
-// The table file of one's own: a File's few members, and whether its bytes were asked for.
-function file(name, size, buf) {
-  const f = { name, size, asked: 0 };
-  f.arrayBuffer = () => {
-    ++f.asked;
-    return buf instanceof Error ? Promise.reject(buf) : Promise.resolve(buf);
-  };
-  return f;
-}
-const TABLES = [
-  { name: "the largest table read", file: file("big.dat", TermLine.MAXTABLE, new Uint8Array([65, 10]).buffer),
-    bytes: [65, 10], asked: 1 },
-  { name: "a byte more refused unread", file: file("huge.dat", 16 * 1024 * 1024 + 1, new ArrayBuffer(1)),
-    error: "huge.dat is too large for a table (16777217 bytes).", asked: 0 },
-  { name: "a read that fails", file: file("gone.dat", 10, new Error("NotReadableError")),
-    error: "gone.dat could not be read: Error: NotReadableError.", asked: 1 },
-];
-for (const row of TABLES) {
-  test("table file: " + row.name, async () => {
-    let got;
-    try {
-      const t = await TermLine.readtable(row.file);
-      got = { name: t.name, bytes: [...t.bytes] };
-    } catch (e) {
-      got = { error: e };
-    }
-    assert.deepEqual(got, row.error ? { error: row.error } : { name: row.file.name, bytes: row.bytes });
-    assert.equal(row.file.asked, row.asked);
-  });
-}
 
 // The Linux build's piped run in a directory holding the shipped table.
 function linux(stdin) {
