@@ -179,10 +179,8 @@ TEST(ListMatchesTable, VeryLongLinePrintsWhole) {
 
 // The table as the loader fills it from a data file's text.
 void loadtext(const std::string& text) {
-    std::FILE* f = scratchfile();
+    std::FILE* f = streamof(text);
     ASSERT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::rewind(f);
     EXPECT_EQ(loadfile(f), LOADED);
     std::fclose(f);
 }

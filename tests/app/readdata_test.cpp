@@ -15,18 +15,6 @@
 
 namespace {
 
-// A data file with n record lines, then the end line, then one more record line.
-std::string bigtable(int n) {
-    std::string s = "STARTOFDATA\n";
-    char line[64]; // one record line of 41 characters, its line feed and terminator
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(line, sizeof line, "T%-11d0.2500   6.350  20.00  1.270\n", i);
-        s += line;
-    }
-    s += "ENDOFDATA\nLATE        0.2500   6.350  20.00  1.270\n";
-    return s;
-}
-
 // The lowest descriptor not in use: a file left open takes it, so the next one given out is
 // higher.
 int freefd() {

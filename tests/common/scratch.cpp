@@ -73,3 +73,22 @@ scratchdir::~scratchdir() {
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
 }
+
+std::FILE* streamof(const std::string& bytes) {
+    std::FILE* f = scratchfile();
+    if (f == nullptr) return nullptr;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    return f;
+}
+
+std::string bigtable(int n) {
+    std::string s = "STARTOFDATA\n";
+    char line[64]; // one record line of 41 characters, its line feed and terminator
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line, "T%-11d0.2500   6.350  20.00  1.270\n", i);
+        s += line;
+    }
+    s += "ENDOFDATA\nLATE        0.2500   6.350  20.00  1.270\n";
+    return s;
+}

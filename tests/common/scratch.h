@@ -10,6 +10,13 @@
 // run side by side were seen to get one file between two of them, or no file at all.
 std::FILE* scratchfile();
 
+// A scratch file holding bytes, read from its start; null when none can be made.
+std::FILE* streamof(const std::string& bytes);
+
+// The text of a data file with n record lines (T0, T1, ...), then the end line, then one more
+// record line (LATE), which the loader must not reach.
+std::string bigtable(int n);
+
 std::string readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& bytes);
 

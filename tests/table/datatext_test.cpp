@@ -41,9 +41,7 @@ std::string padding(std::size_t len, pieces& out) {
 }
 
 pieces readall(const std::string& bytes) {
-    std::FILE* f = scratchfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
+    std::FILE* f = streamof(bytes);
     textin in(f);
     pieces got;
     char buf[PIECELEN + 1];

@@ -74,13 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const testing::TestParamInfo<linecase>& i) { return std::string(i.param.name); });
 
-std::FILE* streamof(const std::string& bytes) {
-    std::FILE* f = scratchfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
-    return f;
-}
-
 // The angle of each record's form, 0 for unknown.
 std::vector<int> angles() {
     std::vector<int> a;

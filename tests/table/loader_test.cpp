@@ -122,25 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
         return n.substr(0, n.find('.'));
     });
 
-// A data file with n record lines, then the end line, then one more record line.
-std::string bigtable(int n) {
-    std::string s = "STARTOFDATA\n";
-    char line[64]; // one record line of 41 characters, its line feed and terminator
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(line, sizeof line, "T%-11d0.2500   6.350  20.00  1.270\n", i);
-        s += line;
-    }
-    s += "ENDOFDATA\nLATE        0.2500   6.350  20.00  1.270\n";
-    return s;
-}
-
-std::FILE* streamof(const std::string& bytes) {
-    std::FILE* f = scratchfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
-    return f;
-}
-
 TEST(LoaderCapacity, ExactlyFullTableLoads) {
     std::FILE* f = streamof(bigtable(MAXTHREADS));
     EXPECT_EQ(loadfile(f), LOADED);
